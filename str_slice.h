@@ -1,0 +1,32 @@
+#ifndef STR_SLICE_H
+#define STR_SLICE_H
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/*
+ * Returns a fresh copy of bytes [start, end) of the NUL-terminated string `str`,
+ * or NULL when `str` is NULL or empty, when start is outside [-len, len - 1] or
+ * end outside [-len, len], when the range is empty after normalisation, or when
+ * the allocation fails. A negative index counts back from the end (index + len).
+ * Nothing is clamped, and a non-NULL result is never an empty string.
+ *
+ * The result comes from malloc and the caller frees it with free.
+ *
+ * Lengths are held in 64 bits, so strings of 2^31 bytes and more are sliced
+ * exactly: negative indexes count back from their real end, non-negative ones
+ * count from the start and so reach at most INT32_MAX.
+ *
+ * When both indexes are non-negative the string is read no further than byte
+ * end - 1, so the cost follows the slice, not the string.
+ */
+char *str_slice(const char *str, int32_t start, int32_t end);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
