@@ -1,0 +1,108 @@
+// The same main.cpp linked with wrong routines: each run must report the fault exactly.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "case_name.h"
+#include "child_process.h"
+#include "expected_output.h"
+#include "source_lines.h"
+
+namespace {
+
+std::string at_line(const std::string &snippet) {
+    return "main.cpp:" + std::to_string(line_of(MAIN_CPP_PATH, snippet));
+}
+
+std::string good_check(const std::string &expected, const std::string &args) {
+    return at_line("CHECK_SLICE(\"" + expected + "\", \"hello world\", " + args + ");");
+}
+
+std::string bad_check(const std::string &call) {
+    return at_line("ASSERT(" + call + " == NULL);");
+}
+
+struct FaultCase {
+    const char *name;
+    const char *program;
+    std::vector<std::string> args;
+    std::string out;  // with timings masked
+};
+
+const std::string kEmptyRangeFail = "FAIL bad: str_slice(\"hello world\", 0, 0) == NULL (" +
+                                    bad_check("str_slice(\"hello world\", 0, 0)") + ")\n";
+const std::string kClampedFail = "FAIL bad: str_slice(\"hello world\", 0, 12) == NULL (" +
+                                 bad_check("str_slice(\"hello world\", 0, 12)") + ")\n";
+const std::string kNullWholeFail =
+    "FAIL good: ptr != NULL (" + good_check("hello world", "0, 11") + ")\n";
+const std::string kWrongTextReport = "\nExpected: h\n     Got: he\n";
+const std::string kWrongTextFail = "FAIL good: (\"h\") != ptr (" + good_check("h", "0, 1") + ")\n";
+
+const FaultCase kCases[] = {
+    // bad stops at its first check: 8 + 1 assertions.
+    {"empty_range",
+     FAULTY_EMPTY_RANGE_PATH,
+     {},
+     ".F\n" + kEmptyRangeFail + summary_text(2, 9, 1, 1, 0)},
+    {"empty_range_fail_fast",
+     FAULTY_EMPTY_RANGE_PATH,
+     {"-f"},
+     ".F\n" + kEmptyRangeFail + summary_text(2, 9, 1, 1, 0)},
+    // bad stops at its sixth check: 8 + 6.
+    {"clamped_end",
+     FAULTY_CLAMPED_END_PATH,
+     {},
+     ".F\n" + kClampedFail + summary_text(2, 14, 1, 1, 0)},
+    {"clamped_end_filtered_away",
+     FAULTY_CLAMPED_END_PATH,
+     {"-t", "good"},
+     "." + summary_text(1, 8, 1, 0, 0)},
+    // good stops after one assertion; bad still runs.
+    {"null_for_whole",
+     FAULTY_NULL_WHOLE_PATH,
+     {},
+     "F\n" + kNullWholeFail + "." + summary_text(2, 8, 1, 1, 0)},
+    {"null_for_whole_fail_fast",
+     FAULTY_NULL_WHOLE_PATH,
+     {"-f"},
+     "F\n" + kNullWholeFail + summary_text(1, 1, 0, 1, 0)},
+    {"null_for_whole_verbose",
+     FAULTY_NULL_WHOLE_PATH,
+     {"-v"},
+     kNullWholeFail.substr(0, kNullWholeFail.size() - 1) + " (# ticks, # sec)\n" +
+         "PASS bad:  (# ticks, # sec)\n" + summary_text(2, 8, 1, 1, 0)},
+    // good stops at the string comparison of its third check: 2 * 3 assertions.
+    {"wrong_text",
+     FAULTY_WRONG_TEXT_PATH,
+     {},
+     kWrongTextReport + "F\n" + kWrongTextFail + "." + summary_text(2, 13, 1, 1, 0)},
+    {"wrong_text_fail_fast",
+     FAULTY_WRONG_TEXT_PATH,
+     {"-f"},
+     kWrongTextReport + "F\n" + kWrongTextFail + summary_text(1, 6, 0, 1, 0)},
+    {"wrong_text_verbose_fail_fast",
+     FAULTY_WRONG_TEXT_PATH,
+     {"-v", "-f"},
+     kWrongTextReport + kWrongTextFail.substr(0, kWrongTextFail.size() - 1) +
+         " (# ticks, # sec)\n" + summary_text(1, 6, 0, 1, 0)},
+};
+
+class FaultyRoutine : public testing::TestWithParam<FaultCase> {};
+
+TEST_P(FaultyRoutine, ReportsTheFaultExactly) {
+    const FaultCase &c = GetParam();
+    std::vector<std::string> argv{"str_slice_test"};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+
+    const ChildResult r = run_child(c.program, argv);
+
+    EXPECT_EQ(mask_timing(r.out), c.out);
+    const bool any_failed = c.out.find("FAIL ") != std::string::npos;
+    EXPECT_EQ(r.status, any_failed ? 1 : 0);
+    EXPECT_EQ(r.err, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, FaultyRoutine, testing::ValuesIn(kCases), case_name<FaultCase>);
+
+}  // namespace
