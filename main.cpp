@@ -1,17 +1,19 @@
 // Checks str_slice against eleven fixed cases through the greatest runner.
 #include <cstddef>
 #include <cstdlib>
+#include <memory>
 
 #include "greatest.h"
 #include "str_slice.h"
 
-// Each use stays on one line so that both assertions report that line.
-#define CHECK_SLICE(expected, str, start, end)        \
-    do {                                              \
-        char *ptr = str_slice((str), (start), (end)); \
-        ASSERT(ptr != NULL);                          \
-        ASSERT_STR_EQ((expected), ptr);               \
-        std::free(ptr);                               \
+// Each use stays on one line so that both assertions report that line. The
+// owner frees the block on every way out, a failed assertion's early return too.
+#define CHECK_SLICE(expected, str, start, end)                         \
+    do {                                                               \
+        char *ptr = str_slice((str), (start), (end));                  \
+        std::unique_ptr<char, void (*)(void *)> owner(ptr, std::free); \
+        ASSERT(ptr != NULL);                                           \
+        ASSERT_STR_EQ((expected), ptr);                                \
     } while (0)
 
 TEST good(void) {
