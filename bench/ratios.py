@@ -1,0 +1,63 @@
+#!/usr/bin/env python3
+"""Turns str_slice_bench's JSON output into the ratio table and the goals."""
+import json
+import sys
+
+UNIT_NS = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
+
+
+def load(path):
+    """Real time in ns by (shape, implementation, length): the fastest of the
+    repetitions where the run was repeated, else the single run."""
+    with open(path) as f:
+        runs = json.load(f)["benchmarks"]
+    times = {}
+    for run in runs:
+        aggregate = run.get("aggregate_name")
+        if run.get("run_type") == "aggregate" and aggregate != "min":
+            continue
+        shape, impl, arg = run["run_name"].split("/")
+        key = (shape, impl, int(arg.split(":")[-1]))
+        if aggregate == "min" or key not in times:
+            times[key] = run["real_time"] * UNIT_NS[run["time_unit"]]
+    return times
+
+
+def size_name(n):
+    for unit, scale in (("MiB", 1 << 20), ("KiB", 1 << 10)):
+        if n >= scale:
+            return f"{n // scale} {unit}"
+    return f"{n} B"
+
+
+def main():
+    if len(sys.argv) != 2:
+        sys.exit("usage: ratios.py RESULT.json")
+    t = load(sys.argv[1])
+    lengths = sorted({key[2] for key in t})
+    largest = lengths[-1]
+
+    print("| string | prefix: str_slice | prefix: naive / str_slice "
+          "| whole: str_slice / floor | suffix: str_slice / floor "
+          "| whole: std::string / str_slice | whole: strndup / str_slice |")
+    print("|---|---|---|---|---|---|---|")
+    for n in lengths:
+        print(f"| {size_name(n)} | {t['prefix', 'str_slice', n]:.1f} ns "
+              f"| {t['prefix', 'naive', n] / t['prefix', 'str_slice', n]:.1f} "
+              f"| {t['whole', 'str_slice', n] / t['whole', 'floor', n]:.2f} "
+              f"| {t['suffix', 'str_slice', n] / t['suffix', 'floor', n]:.2f} "
+              f"| {t['whole', 'std_string', n] / t['whole', 'str_slice', n]:.2f} "
+              f"| {t['whole', 'strndup', n] / t['whole', 'str_slice', n]:.2f} |")
+
+    prefix_gain = t["prefix", "naive", largest] / t["prefix", "str_slice", largest]
+    worst = max(t[shape, "str_slice", n] / t[shape, "floor", n]
+                for shape in ("whole", "suffix") for n in lengths)
+    print()
+    print(f"goal: 16-byte prefix of {size_name(largest)} at least 1000x faster than naive: "
+          f"{prefix_gain:.0f}x, {'met' if prefix_gain >= 1000 else 'NOT met'}")
+    print(f"goal: whole and suffix slices within 1.1x of the floor: worst {worst:.2f}x, "
+          f"{'met' if worst <= 1.1 else 'NOT met'}")
+
+
+if __name__ == "__main__":
+    main()

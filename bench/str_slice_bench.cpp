@@ -1,0 +1,122 @@
+// str_slice beside its baselines on the same inputs: a 16-byte prefix, a
+// 15-byte suffix by negative indexes, and the whole string, from 16 B to 64 MiB.
+// Benchmark names are <shape>/<implementation>/<string length>.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "baselines.h"
+#include "str_slice.h"
+
+namespace {
+
+enum class Shape { prefix, suffix, whole };
+
+struct Request {
+    int32_t start;
+    int32_t end;
+    size_t from;  // the same request as an offset and a count
+    size_t count;
+};
+
+Request request_for(Shape shape, size_t len) {
+    switch (shape) {
+        case Shape::prefix:
+            return {0, 16, 0, 16};
+        case Shape::suffix:
+            return {-16, -1, len - 16, 15};
+        case Shape::whole:
+            break;
+    }
+    return {0, static_cast<int32_t>(len), 0, len};
+}
+
+const char *shape_name(Shape shape) {
+    switch (shape) {
+        case Shape::prefix:
+            return "prefix";
+        case Shape::suffix:
+            return "suffix";
+        case Shape::whole:
+            break;
+    }
+    return "whole";
+}
+
+const char *text_of_length(size_t len) {
+    static std::map<size_t, std::string> texts;
+    std::string &text = texts[len];
+    if (text.size() != len) {
+        text.resize(len);
+        for (size_t i = 0; i < len; i++) {
+            text[i] = static_cast<char>('a' + i % 26);
+        }
+    }
+    return text.c_str();
+}
+
+// Noise only ever adds time, so across repetitions the fastest run is the estimate.
+double fastest(const std::vector<double> &times) {
+    return *std::min_element(times.begin(), times.end());
+}
+
+void release(char *block) {
+    std::free(block);
+}
+
+void release(std::string &) {}
+
+template <class Slice>
+void register_slices(const char *implementation, Slice slice) {
+    for (Shape shape : {Shape::prefix, Shape::suffix, Shape::whole}) {
+        const std::string name = std::string(shape_name(shape)) + "/" + implementation;
+        benchmark::RegisterBenchmark(name.c_str(),
+                                     [shape, slice](benchmark::State &state) {
+                                         const auto len = static_cast<size_t>(state.range(0));
+                                         const char *text = text_of_length(len);
+                                         const Request r = request_for(shape, len);
+                                         for (auto _ : state) {
+                                             auto result = slice(text, r);
+                                             benchmark::DoNotOptimize(result);
+                                             release(result);
+                                         }
+                                     })
+            ->ComputeStatistics("min", fastest)
+            ->ArgName("len")
+            ->Arg(16)
+            ->Arg(64)
+            ->Arg(1 << 10)
+            ->Arg(1 << 16)
+            ->Arg(1 << 20)
+            ->Arg(1 << 26);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    register_slices("str_slice",
+                    [](const char *s, const Request &r) { return str_slice(s, r.start, r.end); });
+    register_slices("naive",
+                    [](const char *s, const Request &r) { return naive_slice(s, r.start, r.end); });
+    register_slices("strndup",
+                    [](const char *s, const Request &r) { return strndup_at(s, r.from, r.count); });
+    register_slices("std_string", [](const char *s, const Request &r) {
+        return std_string_slice(s, r.start, r.end);
+    });
+    register_slices("floor",
+                    [](const char *s, const Request &r) { return floor_copy(s, r.from, r.count); });
+
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
