@@ -8,12 +8,11 @@
 #include <regex>
 #include <stdexcept>
 
-extern char **environ;
-
 namespace {
 
 std::vector<char *> c_strings(std::vector<std::string> &strings) {
     std::vector<char *> out;
+    out.reserve(strings.size() + 1);
     for (std::string &s : strings) {
         out.push_back(s.data());
     }
@@ -54,9 +53,18 @@ void drain(int out_fd, int err_fd, std::string &out, std::string &err) {
 
 ChildResult run_child(const std::string &path, const std::vector<std::string> &args,
                       const std::vector<std::string> &extra_env) {
+    // getenv takes the first entry of a name, so an extra one replaces, not follows.
     std::vector<std::string> env_strings;
     for (char **e = environ; *e != nullptr; e++) {
-        env_strings.emplace_back(*e);
+        const std::string entry(*e);
+        const std::string name = entry.substr(0, entry.find('=') + 1);
+        bool replaced = false;
+        for (const std::string &extra : extra_env) {
+            replaced = replaced || extra.compare(0, name.size(), name) == 0;
+        }
+        if (!replaced) {
+            env_strings.push_back(entry);
+        }
     }
     env_strings.insert(env_strings.end(), extra_env.begin(), extra_env.end());
     std::vector<std::string> arg_strings = args;

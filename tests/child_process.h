@@ -13,7 +13,8 @@ struct ChildResult {
 
 // `args` is the whole argument vector, argv[0] included, so output that echoes
 // the program name does not depend on where the binary lives. `extra_env`
-// entries ("NAME=value") are added to this process's environment.
+// entries ("NAME=value") are added to this process's environment, replacing
+// any inherited entry of the same name.
 ChildResult run_child(const std::string &path, const std::vector<std::string> &args,
                       const std::vector<std::string> &extra_env = {});
 

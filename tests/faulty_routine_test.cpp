@@ -95,7 +95,14 @@ TEST_P(FaultyRoutine, ReportsTheFaultExactly) {
     std::vector<std::string> argv{"str_slice_test"};
     argv.insert(argv.end(), c.args.begin(), c.args.end());
 
-    const ChildResult r = run_child(c.program, argv);
+    // A wrong non-NULL result inside bad's `ASSERT(str_slice(...) == NULL)` cannot
+    // be freed; under LeakSanitizer that lost block would end the run early.
+    const bool fails_in_bad = c.out.find("FAIL bad:") != std::string::npos;
+    std::vector<std::string> env;
+    if (fails_in_bad) {
+        env.emplace_back("ASAN_OPTIONS=detect_leaks=0");
+    }
+    const ChildResult r = run_child(c.program, argv, env);
 
     EXPECT_EQ(mask_timing(r.out), c.out);
     const bool any_failed = c.out.find("FAIL ") != std::string::npos;

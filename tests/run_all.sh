@@ -1,14 +1,50 @@
 #!/usr/bin/env bash
-# Every check of the project, from a clean build: stops at the first failure.
+# Every check of the project, each from a clean build; stops at the first failure.
+# FUZZ_SECONDS sets how long the fuzzer runs (default 60).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 step() { printf '\n=== %s\n' "$*"; }
 
-step "GCC build and checks"
+mapfile -t sources < <(git ls-files '*.cpp' '*.h')
+
+step "format: the tree follows .clang-format"
+clang-format --dry-run --Werror "${sources[@]}"
+
+step "GCC build, warnings as errors, all checks"
 cmake --workflow --preset check --fresh
 
-step "Clang build and checks"
+step "Clang build, warnings as errors, all checks"
 cmake --workflow --preset check-clang --fresh
+
+step "AddressSanitizer and UndefinedBehaviorSanitizer, all checks"
+cmake --workflow --preset sanitize --fresh
+
+step "benchmark: builds and runs briefly (no time is asserted)"
+cmake --preset bench --fresh >/dev/null
+cmake --build --preset bench
+build/bench/bench/str_slice_bench --benchmark_min_time=0.001 \
+  --benchmark_out=build/bench/smoke.json --benchmark_out_format=json >/dev/null
+python3 bench/ratios.py build/bench/smoke.json
+
+step "fuzz: ${FUZZ_SECONDS:-60} s against the model"
+cmake --preset fuzz --fresh >/dev/null
+cmake --build --preset fuzz
+# New inputs go to a scratch corpus; the seeds in fuzz/corpus stay as they are.
+rm -rf build/fuzz/corpus build/fuzz/findings
+mkdir -p build/fuzz/corpus build/fuzz/findings
+build/fuzz/fuzz/str_slice_fuzz -max_total_time="${FUZZ_SECONDS:-60}" -print_final_stats=1 \
+  -artifact_prefix=build/fuzz/findings/ build/fuzz/corpus fuzz/corpus
+
+step "clang-tidy"
+# Each file against the build that compiles it, two at a time.
+tidy() {
+  local db=$1
+  shift
+  printf '%s\n' "$@" | xargs -P 2 -n 1 clang-tidy -p "$db" --quiet
+}
+tidy build/check-clang str_slice.cpp main.cpp tests/*.cpp
+tidy build/bench bench/*.cpp
+tidy build/fuzz fuzz/*.cpp
 
 step "all checks passed"

@@ -1,6 +1,7 @@
 // str_slice on its own: known answers, every index pair near each length
 // against the model, fresh blocks, and allocation failure.
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,6 +23,9 @@
 #if __has_feature(address_sanitizer)
 #define UNDER_ASAN 1
 #endif
+#endif
+#if !defined(UNDER_ASAN)
+#define UNDER_ASAN 0
 #endif
 
 namespace {
@@ -153,7 +157,38 @@ TEST(StrSlice, EveryResultIsAFreshBlock) {
     std::free(second);
 }
 
-#if !defined(UNDER_ASAN)
+// A page of non-NUL bytes right before an unreadable page: with both indexes
+// non-negative, the routine may read bytes [0, end) and must not touch byte end.
+TEST(StrSlice, ReadsNoFurtherThanTheEnd) {
+    const auto page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    void *map = mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(map, MAP_FAILED);
+    char *text = static_cast<char *>(map);
+    std::memset(text, 'y', page);
+    text[0] = 'a';
+    text[page - 1] = 'z';
+    ASSERT_EQ(mprotect(text + page, page, PROT_NONE), 0);
+
+    const auto end = static_cast<int32_t>(page);
+    char *whole = str_slice(text, 0, end);
+    ASSERT_NE(whole, nullptr);
+    EXPECT_EQ(std::memcmp(whole, text, page), 0);
+    EXPECT_EQ(whole[page], '\0');
+    std::free(whole);
+
+    char *last = str_slice(text, end - 1, end);
+    ASSERT_NE(last, nullptr);
+    EXPECT_STREQ(last, "z");
+    std::free(last);
+
+    char *first = str_slice(text, 0, 1);
+    ASSERT_NE(first, nullptr);
+    EXPECT_STREQ(first, "a");
+    std::free(first);
+
+    munmap(map, 2 * page);
+}
+
 size_t mapped_bytes() {
     std::ifstream statm("/proc/self/statm");
     size_t pages = 0;
@@ -186,6 +221,9 @@ int slice_under_address_space_cap() {
 }
 
 TEST(StrSlice, AllocationFailureGivesNull) {
+    if (UNDER_ASAN) {
+        GTEST_SKIP() << "AddressSanitizer's allocator does not honour an address-space cap";
+    }
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
@@ -197,6 +235,5 @@ TEST(StrSlice, AllocationFailureGivesNull) {
     EXPECT_EQ(WEXITSTATUS(status), 0)
         << "10: no cap, 11/12: block despite the cap, 13: small slice failed";
 }
-#endif
 
 }  // namespace
