@@ -12,6 +12,7 @@ def load(path):
     with open(path) as f:
         runs = json.load(f)["benchmarks"]
     times = {}
+    repeated = any(run.get("aggregate_name") == "min" for run in runs)
     for run in runs:
         aggregate = run.get("aggregate_name")
         if run.get("run_type") == "aggregate" and aggregate != "min":
@@ -20,7 +21,7 @@ def load(path):
         key = (shape, impl, int(arg.split(":")[-1]))
         if aggregate == "min" or key not in times:
             times[key] = run["real_time"] * UNIT_NS[run["time_unit"]]
-    return times
+    return times, repeated
 
 
 def size_name(n):
@@ -33,7 +34,7 @@ def size_name(n):
 def main():
     if len(sys.argv) != 2:
         sys.exit("usage: ratios.py RESULT.json")
-    t = load(sys.argv[1])
+    t, repeated = load(sys.argv[1])
     lengths = sorted({key[2] for key in t})
     largest = lengths[-1]
 
@@ -49,10 +50,13 @@ def main():
               f"| {t['whole', 'std_string', n] / t['whole', 'str_slice', n]:.2f} "
               f"| {t['whole', 'strndup', n] / t['whole', 'str_slice', n]:.2f} |")
 
+    print()
+    if not repeated:
+        print("single short runs: a smoke test, not a measurement (bench/run.sh measures)")
+        return
     prefix_gain = t["prefix", "naive", largest] / t["prefix", "str_slice", largest]
     worst = max(t[shape, "str_slice", n] / t[shape, "floor", n]
                 for shape in ("whole", "suffix") for n in lengths)
-    print()
     print(f"goal: 16-byte prefix of {size_name(largest)} at least 1000x faster than naive: "
           f"{prefix_gain:.0f}x, {'met' if prefix_gain >= 1000 else 'NOT met'}")
     print(f"goal: whole and suffix slices within 1.1x of the floor: worst {worst:.2f}x, "

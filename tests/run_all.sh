@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 step() { printf '\n=== %s\n' "$*"; }
 
-mapfile -t sources < <(git ls-files '*.cpp' '*.h')
+mapfile -t sources < <(git ls-files '*.c' '*.cpp' '*.h')
 
 step "format: the tree follows .clang-format"
 clang-format --dry-run --Werror "${sources[@]}"
@@ -19,6 +19,20 @@ cmake --workflow --preset check-clang --fresh
 
 step "AddressSanitizer and UndefinedBehaviorSanitizer, all checks"
 cmake --workflow --preset sanitize --fresh
+
+step "GREATEST_INCLUDE_DIR selects the runner header from another folder"
+alt=build/alt-greatest
+rm -rf "$alt" && mkdir -p "$alt/include"
+cp runner/greatest.h "$alt/include/"
+cmake -S . -B "$alt/build" -DGREATEST_INCLUDE_DIR="$PWD/$alt/include" -DSTR_SLICE_WERROR=ON >/dev/null
+cmake --build "$alt/build" >/dev/null
+grep -q -- "-I$PWD/$alt/include" "$alt/build/compile_commands.json"
+if grep -q -- "-I$PWD/runner" "$alt/build/compile_commands.json"; then
+  echo "runner/ is still on the include path" >&2
+  exit 1
+fi
+"$alt/build/str_slice_test" | tail -1 | grep -qx 'Pass: 2, fail: 0, skip: 0.'
+echo "built and passed against $alt/include/greatest.h"
 
 step "benchmark: builds and runs briefly (no time is asserted)"
 cmake --preset bench --fresh >/dev/null
