@@ -166,6 +166,12 @@ static inline int greatest_str_equal(const char *expected, const char *got) {
     return equal;
 }
 
+/* "FAIL name: message (file:line)", the same in verbose and progress output. */
+static inline void greatest_print_failure(const char *name) {
+    printf("FAIL %s: %s (%s:%u)", name, greatest_text(greatest_info.msg),
+           greatest_base_name(greatest_text(greatest_info.fail_file)), greatest_info.fail_line);
+}
+
 static inline int greatest_should_run(const char *name) {
     if (greatest_info.list_only) {
         printf("  %s\n", name);
@@ -182,10 +188,6 @@ static inline int greatest_should_run(const char *name) {
 }
 
 static inline void greatest_report_test(const char *name, int res) {
-    const clock_t ticks_from = greatest_info.suite.pre_test;
-    const clock_t ticks_to = greatest_info.suite.post_test;
-    const char *msg = greatest_text(greatest_info.msg);
-
     greatest_info.tests_run++;
     if (res < 0) {
         greatest_info.failed++;
@@ -197,17 +199,16 @@ static inline void greatest_report_test(const char *name, int res) {
 
     if (greatest_info.verbosity > 0) {
         if (res < 0) {
-            printf("FAIL %s: %s (%s:%u)", name, msg,
-                   greatest_base_name(greatest_text(greatest_info.fail_file)),
-                   greatest_info.fail_line);
+            greatest_print_failure(name);
         } else {
-            printf("%s %s: %s", res > 0 ? "SKIP" : "PASS", name, msg);
+            printf("%s %s: %s", res > 0 ? "SKIP" : "PASS", name, greatest_text(greatest_info.msg));
         }
-        greatest_print_timing(ticks_from, ticks_to);
+        greatest_print_timing(greatest_info.suite.pre_test, greatest_info.suite.post_test);
         printf("\n");
     } else if (res < 0) {
-        printf("F\nFAIL %s: %s (%s:%u)\n", name, msg,
-               greatest_base_name(greatest_text(greatest_info.fail_file)), greatest_info.fail_line);
+        printf("F\n");
+        greatest_print_failure(name);
+        printf("\n");
         greatest_info.col = 0;
     } else {
         printf("%s", res > 0 ? "s" : ".");
