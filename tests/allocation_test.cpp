@@ -34,7 +34,6 @@ namespace {
 TEST(Allocation, OneBlockOfTheResultSizeOrNone) {
     const char text[] = "hello world";
     const auto len = static_cast<int64_t>(std::strlen(text));
-    requests.reserve(4);
     for (int32_t start = -14; start <= 14; start++) {
         for (int32_t end = -14; end <= 14; end++) {
             const ModelSlice want = model_slice(len, start, end);

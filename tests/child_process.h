@@ -18,6 +18,10 @@ struct ChildResult {
 ChildResult run_child(const std::string &path, const std::vector<std::string> &args,
                       const std::vector<std::string> &extra_env = {});
 
+// The argument vector `program args...`, for run_child.
+std::vector<std::string> command_line(const std::string &program,
+                                      const std::vector<std::string> &args);
+
 // Replaces every " (N ticks, S sec)" with " (# ticks, # sec)".
 std::string mask_timing(const std::string &output);
 

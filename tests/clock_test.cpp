@@ -11,13 +11,11 @@
 namespace {
 
 ChildResult run_with_clock(const std::vector<std::string> &args, const std::string &fail_at) {
-    std::vector<std::string> argv{"str_slice_test"};
-    argv.insert(argv.end(), args.begin(), args.end());
     std::vector<std::string> env{"LD_PRELOAD=" FAKE_CLOCK_PATH};
     if (!fail_at.empty()) {
         env.push_back("FAKE_CLOCK_FAIL_AT=" + fail_at);
     }
-    return run_child(STR_SLICE_TEST_PATH, argv, env);
+    return run_child(STR_SLICE_TEST_PATH, command_line("str_slice_test", args), env);
 }
 
 TEST(Clock, TimingsAreTheDifferencesOfReadings) {

@@ -30,30 +30,31 @@ struct FaultCase {
     std::string out;  // with timings masked
 };
 
+// FAIL lines without their line feed: the verbose form adds the timing first.
 const std::string kEmptyRangeFail = "FAIL bad: str_slice(\"hello world\", 0, 0) == NULL (" +
-                                    bad_check("str_slice(\"hello world\", 0, 0)") + ")\n";
+                                    bad_check("str_slice(\"hello world\", 0, 0)") + ")";
 const std::string kClampedFail = "FAIL bad: str_slice(\"hello world\", 0, 12) == NULL (" +
-                                 bad_check("str_slice(\"hello world\", 0, 12)") + ")\n";
+                                 bad_check("str_slice(\"hello world\", 0, 12)") + ")";
 const std::string kNullWholeFail =
-    "FAIL good: ptr != NULL (" + good_check("hello world", "0, 11") + ")\n";
+    "FAIL good: ptr != NULL (" + good_check("hello world", "0, 11") + ")";
 const std::string kWrongTextReport = "\nExpected: h\n     Got: he\n";
-const std::string kWrongTextFail = "FAIL good: (\"h\") != ptr (" + good_check("h", "0, 1") + ")\n";
+const std::string kWrongTextFail = "FAIL good: (\"h\") != ptr (" + good_check("h", "0, 1") + ")";
 
 const FaultCase kCases[] = {
     // bad stops at its first check: 8 + 1 assertions.
     {"empty_range",
      FAULTY_EMPTY_RANGE_PATH,
      {},
-     ".F\n" + kEmptyRangeFail + summary_text(2, 9, 1, 1, 0)},
+     ".F\n" + kEmptyRangeFail + "\n" + summary_text(2, 9, 1, 1, 0)},
     {"empty_range_fail_fast",
      FAULTY_EMPTY_RANGE_PATH,
      {"-f"},
-     ".F\n" + kEmptyRangeFail + summary_text(2, 9, 1, 1, 0)},
+     ".F\n" + kEmptyRangeFail + "\n" + summary_text(2, 9, 1, 1, 0)},
     // bad stops at its sixth check: 8 + 6.
     {"clamped_end",
      FAULTY_CLAMPED_END_PATH,
      {},
-     ".F\n" + kClampedFail + summary_text(2, 14, 1, 1, 0)},
+     ".F\n" + kClampedFail + "\n" + summary_text(2, 14, 1, 1, 0)},
     {"clamped_end_filtered_away",
      FAULTY_CLAMPED_END_PATH,
      {"-t", "good"},
@@ -62,38 +63,35 @@ const FaultCase kCases[] = {
     {"null_for_whole",
      FAULTY_NULL_WHOLE_PATH,
      {},
-     "F\n" + kNullWholeFail + "." + summary_text(2, 8, 1, 1, 0)},
+     "F\n" + kNullWholeFail + "\n." + summary_text(2, 8, 1, 1, 0)},
     {"null_for_whole_fail_fast",
      FAULTY_NULL_WHOLE_PATH,
      {"-f"},
-     "F\n" + kNullWholeFail + summary_text(1, 1, 0, 1, 0)},
+     "F\n" + kNullWholeFail + "\n" + summary_text(1, 1, 0, 1, 0)},
     {"null_for_whole_verbose",
      FAULTY_NULL_WHOLE_PATH,
      {"-v"},
-     kNullWholeFail.substr(0, kNullWholeFail.size() - 1) + " (# ticks, # sec)\n" +
-         "PASS bad:  (# ticks, # sec)\n" + summary_text(2, 8, 1, 1, 0)},
+     kNullWholeFail + " (# ticks, # sec)\nPASS bad:  (# ticks, # sec)\n" +
+         summary_text(2, 8, 1, 1, 0)},
     // good stops at the string comparison of its third check: 2 * 3 assertions.
     {"wrong_text",
      FAULTY_WRONG_TEXT_PATH,
      {},
-     kWrongTextReport + "F\n" + kWrongTextFail + "." + summary_text(2, 13, 1, 1, 0)},
+     kWrongTextReport + "F\n" + kWrongTextFail + "\n." + summary_text(2, 13, 1, 1, 0)},
     {"wrong_text_fail_fast",
      FAULTY_WRONG_TEXT_PATH,
      {"-f"},
-     kWrongTextReport + "F\n" + kWrongTextFail + summary_text(1, 6, 0, 1, 0)},
+     kWrongTextReport + "F\n" + kWrongTextFail + "\n" + summary_text(1, 6, 0, 1, 0)},
     {"wrong_text_verbose_fail_fast",
      FAULTY_WRONG_TEXT_PATH,
      {"-v", "-f"},
-     kWrongTextReport + kWrongTextFail.substr(0, kWrongTextFail.size() - 1) +
-         " (# ticks, # sec)\n" + summary_text(1, 6, 0, 1, 0)},
+     kWrongTextReport + kWrongTextFail + " (# ticks, # sec)\n" + summary_text(1, 6, 0, 1, 0)},
 };
 
 class FaultyRoutine : public testing::TestWithParam<FaultCase> {};
 
 TEST_P(FaultyRoutine, ReportsTheFaultExactly) {
     const FaultCase &c = GetParam();
-    std::vector<std::string> argv{"str_slice_test"};
-    argv.insert(argv.end(), c.args.begin(), c.args.end());
 
     // A wrong non-NULL result inside bad's `ASSERT(str_slice(...) == NULL)` cannot
     // be freed; under LeakSanitizer that lost block would end the run early.
@@ -102,7 +100,7 @@ TEST_P(FaultyRoutine, ReportsTheFaultExactly) {
     if (fails_in_bad) {
         env.emplace_back("ASAN_OPTIONS=detect_leaks=0");
     }
-    const ChildResult r = run_child(c.program, argv, env);
+    const ChildResult r = run_child(c.program, command_line("str_slice_test", c.args), env);
 
     EXPECT_EQ(mask_timing(r.out), c.out);
     const bool any_failed = c.out.find("FAIL ") != std::string::npos;

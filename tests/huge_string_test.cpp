@@ -43,7 +43,7 @@ const HugeCase kCases[] = {
     {0, 16},                      // start, counting from the front
     {INT32_MIN, INT32_MIN + 16},  // from byte 16: the real length, not a wrapped one
     {-16, -1},                    // end
-    {-32, -16},                   //
+    {-32, -16},                   // end, 16 bytes further in
     {-1, INT32_MAX},              // normalised start lies past any int32 end
     {INT32_MAX - 8, INT32_MAX},   // up to the last byte an int32 end reaches
     {-40, -8},                    // across byte 2^31, from the back

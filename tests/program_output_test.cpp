@@ -76,10 +76,7 @@ class ProgramOutput : public testing::TestWithParam<CliCase> {};
 
 TEST_P(ProgramOutput, PrintsExactlyAndExits) {
     const CliCase &c = GetParam();
-    std::vector<std::string> argv{kProgram};
-    argv.insert(argv.end(), c.args.begin(), c.args.end());
-
-    const ChildResult r = run_child(STR_SLICE_TEST_PATH, argv);
+    const ChildResult r = run_child(STR_SLICE_TEST_PATH, command_line(kProgram, c.args));
 
     EXPECT_EQ(mask_timing(r.out), c.out);
     EXPECT_EQ(r.status, c.status);
@@ -98,9 +95,8 @@ TEST(ProgramOutputExtra, UsageNamesTheProgramAsInvoked) {
 TEST(ProgramOutputExtra, ManyVerboseFlagsStayVerbose) {
     // A narrow verbosity counter would wrap back to quiet at 256.
     for (size_t count : {255u, 256u, 257u, 1000u}) {
-        std::vector<std::string> argv{kProgram};
-        argv.insert(argv.end(), count, "-v");
-        const ChildResult r = run_child(STR_SLICE_TEST_PATH, argv);
+        const std::vector<std::string> flags(count, "-v");
+        const ChildResult r = run_child(STR_SLICE_TEST_PATH, command_line(kProgram, flags));
         EXPECT_EQ(mask_timing(r.out), kVerbose) << count << " times -v";
         EXPECT_EQ(r.status, 0);
     }

@@ -102,11 +102,8 @@ TEST(RandomCommandLines, MatchTheModel) {
         for (uint32_t i = 0; i < count; i++) {
             args.push_back(kWords[rng() % kWords.size()]);
         }
-        std::vector<std::string> argv{kProgram};
-        argv.insert(argv.end(), args.begin(), args.end());
-
         const Outcome want = model_run(args);
-        const ChildResult got = run_child(STR_SLICE_TEST_PATH, argv);
+        const ChildResult got = run_child(STR_SLICE_TEST_PATH, command_line(kProgram, args));
 
         const std::string where = "seed " + std::to_string(seed) + ", draw " +
                                   std::to_string(draw) + ": " + describe(args);

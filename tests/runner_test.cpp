@@ -11,9 +11,8 @@
 namespace {
 
 ChildResult probe(const std::string &scenario, const std::vector<std::string> &args = {}) {
-    std::vector<std::string> argv{"runner_probe"};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return run_child(RUNNER_PROBE_PATH, argv, {"RUNNER_PROBE=" + scenario});
+    return run_child(RUNNER_PROBE_PATH, command_line("runner_probe", args),
+                     {"RUNNER_PROBE=" + scenario});
 }
 
 std::string probe_line(const std::string &snippet) {

@@ -16,8 +16,7 @@ const std::vector<std::vector<std::string>> kCommandLines = {
 TEST(Memcheck, CleanForEveryCommandLine) {
     for (const std::vector<std::string> &args : kCommandLines) {
         // Valgrind hands the program its path as argv[0]; so does the direct run.
-        std::vector<std::string> plain{STR_SLICE_TEST_PATH};
-        plain.insert(plain.end(), args.begin(), args.end());
+        const std::vector<std::string> plain = command_line(STR_SLICE_TEST_PATH, args);
         std::vector<std::string> checked{"valgrind",
                                          "--quiet",
                                          "--error-exitcode=99",
