@@ -27,7 +27,8 @@ struct FaultCase {
     const char *name;
     const char *program;
     std::vector<std::string> args;
-    std::string out;  // with timings masked
+    std::string out;                 // with timings masked
+    const char *wrong_request = "";  // for the one-request routine: WRONG_REQUEST
 };
 
 // FAIL lines without their line feed: the verbose form adds the timing first.
@@ -40,7 +41,76 @@ const std::string kNullWholeFail =
 const std::string kWrongTextReport = "\nExpected: h\n     Got: he\n";
 const std::string kWrongTextFail = "FAIL good: (\"h\") != ptr (" + good_check("h", "0, 1") + ")";
 
+// Check k of good fails at its string comparison, after 2k assertions; bad still runs its 7.
+std::string good_pinned(unsigned k, const std::string &expected, const std::string &args) {
+    return "\nExpected: " + expected + "\n     Got: ?\nF\nFAIL good: (\"" + expected +
+           "\") != ptr (" + good_check(expected, args) + ")\n." +
+           summary_text(2, 2 * k + 7, 1, 1, 0);
+}
+
+// Check k of bad fails after k assertions, good having made its 8.
+std::string bad_pinned(unsigned k, const std::string &call) {
+    return ".F\nFAIL bad: " + call + " == NULL (" + bad_check(call) + ")\n" +
+           summary_text(2, 8 + k, 1, 1, 0);
+}
+
 const FaultCase kCases[] = {
+    // The one-request routine, wrong on each of the eleven cases in turn: a case
+    // rewritten as another request with the same answer no longer fails here.
+    {"pinned_good_1",
+     FAULTY_ONE_REQUEST_PATH,
+     {},
+     good_pinned(1, "hello world", "0, 11"),
+     "0 11 hello world"},
+    {"pinned_good_2",
+     FAULTY_ONE_REQUEST_PATH,
+     {},
+     good_pinned(2, "hello worl", "0, -1"),
+     "0 -1 hello world"},
+    {"pinned_good_3", FAULTY_ONE_REQUEST_PATH, {}, good_pinned(3, "h", "0, 1"), "0 1 hello world"},
+    {"pinned_good_4",
+     FAULTY_ONE_REQUEST_PATH,
+     {},
+     good_pinned(4, "worl", "-5, -1"),
+     "-5 -1 hello world"},
+    {"pinned_bad_1",
+     FAULTY_ONE_REQUEST_PATH,
+     {},
+     bad_pinned(1, "str_slice(\"hello world\", 0, 0)"),
+     "0 0 hello world"},
+    {"pinned_bad_2",
+     FAULTY_ONE_REQUEST_PATH,
+     {},
+     bad_pinned(2, "str_slice(\"hello world\", 0, -11)"),
+     "0 -11 hello world"},
+    {"pinned_bad_3",
+     FAULTY_ONE_REQUEST_PATH,
+     {},
+     bad_pinned(3, "str_slice(NULL, 0, 0)"),
+     "0 0 (null)"},
+    {"pinned_bad_4", FAULTY_ONE_REQUEST_PATH, {}, bad_pinned(4, "str_slice(\"\", 0, 0)"), "0 0 "},
+    {"pinned_bad_5",
+     FAULTY_ONE_REQUEST_PATH,
+     {},
+     bad_pinned(5, "str_slice(\"hello world\", -1, 0)"),
+     "-1 0 hello world"},
+    {"pinned_bad_6",
+     FAULTY_ONE_REQUEST_PATH,
+     {},
+     bad_pinned(6, "str_slice(\"hello world\", 0, 12)"),
+     "0 12 hello world"},
+    {"pinned_bad_7",
+     FAULTY_ONE_REQUEST_PATH,
+     {},
+     bad_pinned(7, "str_slice(\"hello world\", 0, -12)"),
+     "0 -12 hello world"},
+    // Built with a __FILE__ of Windows form: the FAIL line still names main.cpp alone.
+    {"backslash_source_path",
+     FAULTY_BACKSLASH_PATH_PATH,
+     {},
+     good_pinned(3, "h", "0, 1"),
+     "0 1 hello world"},
+
     // bad stops at its first check: 8 + 1 assertions.
     {"empty_range",
      FAULTY_EMPTY_RANGE_PATH,
@@ -96,7 +166,7 @@ TEST_P(FaultyRoutine, ReportsTheFaultExactly) {
     // A wrong non-NULL result inside bad's `ASSERT(str_slice(...) == NULL)` cannot
     // be freed; under LeakSanitizer that lost block would end the run early.
     const bool fails_in_bad = c.out.find("FAIL bad:") != std::string::npos;
-    std::vector<std::string> env;
+    std::vector<std::string> env{std::string("WRONG_REQUEST=") + c.wrong_request};
     if (fails_in_bad) {
         env.emplace_back("ASAN_OPTIONS=detect_leaks=0");
     }
