@@ -1,7 +1,10 @@
 // The same main.cpp linked with wrong routines: each run must report the fault exactly.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "case_name.h"
@@ -179,5 +182,19 @@ TEST_P(FaultyRoutine, ReportsTheFaultExactly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, FaultyRoutine, testing::ValuesIn(kCases), case_name<FaultCase>);
+
+// The remapped builds really hold the folders their FAIL lines leave out.
+TEST(RemappedSource, ProgramsHoldTheRemappedPath) {
+    const std::pair<const char *, std::string> kRemapped[] = {
+        {FAULTY_NULL_WHOLE_PATH, "elsewhere/deeper/main.cpp"},
+        {FAULTY_BACKSLASH_PATH_PATH, "C:\\work\\deeper\\main.cpp"},
+    };
+    for (const auto &[program, path] : kRemapped) {
+        std::ifstream in(program, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)),
+                                std::istreambuf_iterator<char>());
+        EXPECT_NE(bytes.find(path + '\0'), std::string::npos) << program << " lacks " << path;
+    }
+}
 
 }  // namespace

@@ -6,6 +6,24 @@ cd "$(dirname "$0")/.."
 
 step() { printf '\n=== %s\n' "$*"; }
 
+# What the checks need, from Debian's packages; whatever is missing is installed.
+packages=(cmake g++ clang clang-format clang-tidy libclang-rt-14-dev libgtest-dev
+  libbenchmark-dev valgrind python3 git pkg-config mandoc hyperfine binutils)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  step "installing: ${missing[*]}"
+  sudo=()
+  if [ "$(id -u)" -ne 0 ]; then
+    sudo=(sudo)
+  fi
+  "${sudo[@]}" apt-get update
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive \
+    apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
 mapfile -t sources < <(git ls-files '*.c' '*.cpp' '*.h')
 
 step "format: the tree follows .clang-format"
@@ -20,11 +38,12 @@ cmake --workflow --preset check-clang --fresh
 step "AddressSanitizer and UndefinedBehaviorSanitizer, all checks"
 cmake --workflow --preset sanitize --fresh
 
-step "GREATEST_INCLUDE_DIR selects the runner header from another folder"
+step "STR_SLICE_GREATEST_INCLUDE_DIR selects the runner header from another folder"
 alt=build/alt-greatest
 rm -rf "$alt" && mkdir -p "$alt/include"
 cp runner/greatest.h "$alt/include/"
-cmake -S . -B "$alt/build" -DGREATEST_INCLUDE_DIR="$PWD/$alt/include" -DSTR_SLICE_WERROR=ON >/dev/null
+cmake -S . -B "$alt/build" -DSTR_SLICE_GREATEST_INCLUDE_DIR="$PWD/$alt/include" \
+  -DSTR_SLICE_WERROR=ON >/dev/null
 cmake --build "$alt/build" >/dev/null
 grep -q -- "-I$PWD/$alt/include" "$alt/build/compile_commands.json"
 if grep -q -- "-I$PWD/runner" "$alt/build/compile_commands.json"; then
@@ -40,6 +59,7 @@ cmake --build --preset bench
 build/bench/bench/str_slice_bench --benchmark_min_time=0.001 \
   --benchmark_out=build/bench/smoke.json --benchmark_out_format=json >/dev/null
 python3 bench/ratios.py build/bench/smoke.json
+RUNS=20 bench/startup.sh
 
 step "fuzz: ${FUZZ_SECONDS:-60} s against the model"
 cmake --preset fuzz --fresh >/dev/null

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# What one run of the program costs beside an empty C program, for GCC and
+# Clang: whole-process instructions (callgrind, repeatable) and wall time over
+# repeated runs (hyperfine, no shell, after warm-up runs).
+# RUNS sets hyperfine's runs per command (default 1000).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+runs=${RUNS:-1000}
+out=build/startup
+mkdir -p "$out"
+
+instructions() {
+  valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" 2>&1 >/dev/null |
+    sed -n 's/.*Collected : \([0-9]*\).*/\1/p'
+}
+
+echo "| compiler | instructions: program | empty C program | ratio | wall time: program / empty |"
+echo "|---|---|---|---|---|"
+for pair in gcc:g++ clang:clang++; do
+  cc=${pair%%:*} cxx=${pair##*:}
+  # README's build of the program, with this compiler.
+  CC=$cc CXX=$cxx cmake -S . -B "$out/$cc" -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build "$out/$cc" --target str_slice_test >/dev/null
+  program=$out/$cc/str_slice_test
+  empty=$out/$cc/empty
+  echo 'int main(void) { return 0; }' >"$out/empty.c"
+  "$cc" -O2 -o "$empty" "$out/empty.c"
+
+  program_count=$(instructions "$program")
+  empty_count=$(instructions "$empty")
+  hyperfine -N --warmup 50 --runs "$runs" --export-json "$out/$cc.json" \
+    "$empty" "$program" >/dev/null 2>&1
+  wall=$(python3 - "$out/$cc.json" <<'PY'
+import json, sys
+empty, program = (r["mean"] for r in json.load(open(sys.argv[1]))["results"])
+print(f"{program / empty:.2f} ({program * 1e6:.0f} us / {empty * 1e6:.0f} us)")
+PY
+)
+  ratio=$(python3 -c "print(f'{$program_count / $empty_count:.2f}')")
+  echo "| $cc | $program_count | $empty_count | $ratio | $wall |"
+done

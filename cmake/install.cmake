@@ -1,0 +1,47 @@
+# Install rules: header, library, CMake package, pkg-config file, man page, licence.
+include(CMakePackageConfigHelpers)
+
+set(STR_SLICE_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/str_slice)
+
+install(TARGETS str_slice EXPORT str_slice-targets
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} NAMELINK_COMPONENT Development
+  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+  FILE_SET HEADERS DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+install(EXPORT str_slice-targets
+  NAMESPACE str_slice::
+  DESTINATION ${STR_SLICE_CMAKE_DIR})
+
+configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/str_slice-config.cmake.in
+  ${PROJECT_BINARY_DIR}/str_slice-config.cmake
+  INSTALL_DESTINATION ${STR_SLICE_CMAKE_DIR})
+# A new major version changes a signature or a result: only the same major is compatible.
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/str_slice-config-version.cmake
+  COMPATIBILITY SameMajorVersion)
+install(FILES
+  ${PROJECT_BINARY_DIR}/str_slice-config.cmake
+  ${PROJECT_BINARY_DIR}/str_slice-config-version.cmake
+  DESTINATION ${STR_SLICE_CMAKE_DIR})
+
+# The .pc file finds its prefix from where it lies, so `cmake --install --prefix`
+# and a moved tree both work; absolute install dirs are taken as they are.
+set(pc_dir ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+if(IS_ABSOLUTE "${CMAKE_INSTALL_LIBDIR}")
+  set(STR_SLICE_PC_PREFIX "${CMAKE_INSTALL_PREFIX}")
+else()
+  file(RELATIVE_PATH to_prefix /root/${pc_dir} /root)
+  string(REGEX REPLACE "/$" "" to_prefix "${to_prefix}")
+  set(STR_SLICE_PC_PREFIX "\${pcfiledir}/${to_prefix}")
+endif()
+foreach(dir LIBDIR INCLUDEDIR)
+  if(IS_ABSOLUTE "${CMAKE_INSTALL_${dir}}")
+    set(STR_SLICE_PC_${dir} "${CMAKE_INSTALL_${dir}}")
+  else()
+    set(STR_SLICE_PC_${dir} "\${prefix}/${CMAKE_INSTALL_${dir}}")
+  endif()
+endforeach()
+configure_file(${CMAKE_CURRENT_LIST_DIR}/str_slice.pc.in ${PROJECT_BINARY_DIR}/str_slice.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/str_slice.pc DESTINATION ${pc_dir})
+
+install(FILES ${PROJECT_SOURCE_DIR}/man/str_slice.3 DESTINATION ${CMAKE_INSTALL_MANDIR}/man3)
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})

@@ -1,0 +1,115 @@
+#!/usr/bin/env bash
+# Builds and installs this tree, static and shared, then builds and runs one
+# consumer program against it by every route a user takes: find_package from C
+# and from C++, pkg-config, and add_subdirectory. Needs no network.
+# Usage: package_test.sh SOURCE_DIR SCRATCH_DIR C_COMPILER CXX_COMPILER
+set -euo pipefail
+src=$1 work=$2 cc=$3 cxx=$4
+consumer=$src/tests/package
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+quiet() {
+  "$@" >"$work/last.log" 2>&1 || {
+    cat "$work/last.log" >&2
+    fail "$*"
+  }
+}
+compilers=(-DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx")
+needed() { readelf -d "$1" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | sort | tr '\n' ' '; }
+
+# The static build installs to a plain prefix; the shared one as a distribution
+# would, /usr with the multiarch libdir, staged under DESTDIR.
+declare -A shared_flag=([static]=OFF [shared]=ON)
+multiarch=$("$cc" -print-multiarch)
+rm -rf "$work" && mkdir -p "$work"
+for kind in static shared; do
+  echo "== $kind"
+  build=$work/$kind/build
+  if [ "$kind" = static ]; then
+    prefix=$work/$kind/prefix libdir=lib
+    quiet cmake -S "$src" -B "$build" "${compilers[@]}" -DBUILD_SHARED_LIBS=OFF
+    quiet cmake --build "$build"
+    quiet cmake --install "$build" --prefix "$prefix"
+  else
+    prefix=$work/$kind/root/usr libdir=lib/$multiarch
+    quiet cmake -S "$src" -B "$build" "${compilers[@]}" -DBUILD_SHARED_LIBS=ON \
+      -DCMAKE_INSTALL_PREFIX=/usr
+    quiet cmake --build "$build"
+    DESTDIR=$work/$kind/root quiet cmake --install "$build"
+  fi
+
+  # What is installed, and nothing more: no test program.
+  libs="$libdir/libstr_slice.a"
+  if [ "$kind" = shared ]; then
+    libs="$libdir/libstr_slice.so $libdir/libstr_slice.so.1 $libdir/libstr_slice.so.1.0.0"
+  fi
+  want=$(printf '%s\n' include/str_slice.h $libs \
+    "$libdir"/cmake/str_slice/str_slice-{config,config-version,targets,targets-release}.cmake \
+    "$libdir/pkgconfig/str_slice.pc" share/doc/str_slice/LICENSE share/man/man3/str_slice.3 | sort)
+  got=$(cd "$prefix" && find . \( -type f -o -type l \) | sed 's|^\./||' | sort)
+  [ "$got" = "$want" ] || fail "$kind installs"$'\n'"$got"$'\n'"instead of"$'\n'"$want"
+
+  if [ "$kind" = shared ]; then
+    lib=$prefix/$libdir/libstr_slice.so.1.0.0
+    soname=$(readelf -d "$lib" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')
+    [ "$soname" = libstr_slice.so.1 ] || fail "SONAME is '$soname'"
+    exports=$(nm -D --defined-only "$lib" | awk '{print $3}' | sort | tr '\n' ' ')
+    [ "$exports" = "str_slice " ] || fail "the library exports '$exports'"
+    [ "$(needed "$lib")" = "libc.so.6 " ] || fail "the library needs '$(needed "$lib")'"
+    [ "$(readlink "$prefix/$libdir/libstr_slice.so")" = libstr_slice.so.1 ] ||
+      fail "libstr_slice.so does not link to libstr_slice.so.1"
+  else
+    # Position-independent: it links into a consumer's own shared library.
+    quiet "$cc" -shared -o "$work/static/wrapper.so" "$consumer/consumer.c" \
+      -I"$prefix/include" -L"$prefix/$libdir" -lstr_slice
+  fi
+  want_needed="libc.so.6 $([ "$kind" = shared ] && echo "libstr_slice.so.1 " || true)"
+
+  # Every route builds the same consumer, which prints "worl".
+  for route in find_package_c find_package_cxx pkg_config subdirectory; do
+    out=$work/$kind/$route
+    case $route in
+      find_package_*)
+        quiet cmake -S "$consumer" -B "$out" "${compilers[@]}" -DROUTE="$route" \
+          -DCMAKE_PREFIX_PATH="$prefix"
+        quiet cmake --build "$out"
+        ;;
+      pkg_config)
+        mkdir -p "$out"
+        static=$([ "$kind" = static ] && echo --static || true)
+        read -ra flags <<<"$(PKG_CONFIG_PATH=$prefix/$libdir/pkgconfig \
+          pkg-config $static --cflags --libs 'str_slice >= 1.0')"
+        quiet "$cc" -o "$out/consumer" "$consumer/consumer.c" "${flags[@]}"
+        ;;
+      subdirectory)
+        quiet cmake -S "$consumer" -B "$out" "${compilers[@]}" -DROUTE="$route" \
+          -DSTR_SLICE_SOURCE_DIR="$src" -DBUILD_SHARED_LIBS="${shared_flag[$kind]}"
+        quiet cmake --build "$out"
+        [ -z "$(find "$out" -name 'str_slice_test*' -type f)" ] ||
+          fail "the subproject built its test program"
+        grep -q '^CMAKE_BUILD_TYPE:STRING=$' "$out/CMakeCache.txt" ||
+          fail "the subproject set the parent's build type"
+        # Cache entries of ours carry the prefix; the rest are CMake's (CMAKE_, _) or the parent's.
+        stray=$(sed -n 's/^\([A-Za-z_][A-Za-z0-9_]*\):[A-Z]*=.*/\1/p' "$out/CMakeCache.txt" |
+          grep -v -E '^(_|CMAKE_|STR_SLICE_|str_slice_|consumer_|ROUTE$|BUILD_SHARED_LIBS$)' || true)
+        [ -z "$stray" ] || fail "unprefixed cache entries: $stray"
+        ;;
+    esac
+    # The shared library is found where a distribution would put it.
+    result=$(LD_LIBRARY_PATH=$prefix/$libdir "$out/consumer") || fail "$kind $route: consumer failed"
+    [ "$result" = worl ] || fail "$kind $route: consumer printed '$result'"
+    # A C program in a C project links no C++ runtime. (Where the project has
+    # C++ enabled, CMake links with the C++ driver: the project's choice.)
+    case $route in
+      find_package_c | pkg_config)
+        [ "$(needed "$out/consumer")" = "$want_needed" ] ||
+          fail "$kind $route: consumer needs '$(needed "$out/consumer")'"
+        ;;
+    esac
+    echo "$kind $route: ok"
+  done
+done
+echo "all routes passed"
