@@ -1,6 +1,7 @@
 #ifndef STR_SLICE_H
 #define STR_SLICE_H
 
+#include <stddef.h>
 #include <stdint.h>
 
 #ifdef __cplusplus
@@ -21,9 +22,23 @@ extern "C" {
  * count from the start and so reach at most INT32_MAX.
  *
  * When both indexes are non-negative the string is read no further than byte
- * end - 1, so the cost follows the slice, not the string.
+ * end - 1, so the cost follows the slice, not the string. A negative index
+ * needs the length: one scan of the whole string.
  */
 char *str_slice(const char *str, int32_t start, int32_t end);
+
+/*
+ * The same rules on a buffer whose length the caller knows: the first `len`
+ * bytes of `buf` are the string, any of them may be NUL, and `buf` needs no
+ * terminator. Returns NULL when `buf` is NULL, when `len` is 0 or above
+ * INT64_MAX, when start is outside [-len, len - 1] or end outside [-len, len],
+ * when the range is empty after normalisation, or when the allocation fails.
+ *
+ * The result is a fresh malloc block of to - from + 1 bytes: the copied bytes,
+ * NULs included, then one NUL. Only bytes [from, to) of `buf` are read, so the
+ * cost follows the slice for every sign of index. No pair of indexes overflows.
+ */
+char *str_slice_n(const char *buf, size_t len, int64_t start, int64_t end);
 
 #ifdef __cplusplus
 }

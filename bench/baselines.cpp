@@ -44,11 +44,15 @@ std::string std_string_slice(const char *str, int32_t start, int32_t end) {
     return whole.substr(static_cast<size_t>(from), static_cast<size_t>(to - from));
 }
 
-char *floor_copy(const char *str, size_t from, size_t count) {
-    size_t len = std::strlen(str);
-    benchmark::DoNotOptimize(len);
+char *plain_copy(const char *str, size_t from, size_t count) {
     char *block = static_cast<char *>(std::malloc(count + 1));
     std::memcpy(block, str + from, count);
     block[count] = '\0';
     return block;
+}
+
+char *floor_copy(const char *str, size_t from, size_t count) {
+    size_t len = std::strlen(str);
+    benchmark::DoNotOptimize(len);
+    return plain_copy(str, from, count);
 }

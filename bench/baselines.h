@@ -19,4 +19,7 @@ std::string std_string_slice(const char *str, int32_t start, int32_t end);
 // The floor for a slice that needs the length: scan, allocate, copy.
 char *floor_copy(const char *str, size_t from, size_t count);
 
+// The floor when the length is known: allocate, copy.
+char *plain_copy(const char *str, size_t from, size_t count);
+
 #endif

@@ -1,5 +1,6 @@
-// str_slice beside its baselines on the same inputs: a 16-byte prefix, a
-// 15-byte suffix by negative indexes, and the whole string, from 16 B to 64 MiB.
+// str_slice and str_slice_n beside their baselines on the same inputs: a
+// 16-byte prefix, a 15-byte suffix by negative indexes, and the whole string,
+// from 16 B to 64 MiB.
 // Benchmark names are <shape>/<implementation>/<string length>.
 #include <benchmark/benchmark.h>
 
@@ -22,18 +23,19 @@ struct Request {
     int32_t end;
     size_t from;  // the same request as an offset and a count
     size_t count;
+    size_t len;  // the string's length, for those that are told it
 };
 
 Request request_for(Shape shape, size_t len) {
     switch (shape) {
         case Shape::prefix:
-            return {0, 16, 0, 16};
+            return {0, 16, 0, 16, len};
         case Shape::suffix:
-            return {-16, -1, len - 16, 15};
+            return {-16, -1, len - 16, 15, len};
         case Shape::whole:
             break;
     }
-    return {0, static_cast<int32_t>(len), 0, len};
+    return {0, static_cast<int32_t>(len), 0, len, len};
 }
 
 const char *shape_name(Shape shape) {
@@ -102,6 +104,9 @@ void register_slices(const char *implementation, Slice slice) {
 int main(int argc, char **argv) {
     register_slices("str_slice",
                     [](const char *s, const Request &r) { return str_slice(s, r.start, r.end); });
+    register_slices("str_slice_n", [](const char *s, const Request &r) {
+        return str_slice_n(s, r.len, r.start, r.end);
+    });
     register_slices("naive",
                     [](const char *s, const Request &r) { return naive_slice(s, r.start, r.end); });
     register_slices("strndup",
@@ -111,6 +116,8 @@ int main(int argc, char **argv) {
     });
     register_slices("floor",
                     [](const char *s, const Request &r) { return floor_copy(s, r.from, r.count); });
+    register_slices("copy",
+                    [](const char *s, const Request &r) { return plain_copy(s, r.from, r.count); });
 
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {

@@ -43,5 +43,8 @@ endforeach()
 configure_file(${CMAKE_CURRENT_LIST_DIR}/str_slice.pc.in ${PROJECT_BINARY_DIR}/str_slice.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/str_slice.pc DESTINATION ${pc_dir})
 
-install(FILES ${PROJECT_SOURCE_DIR}/man/str_slice.3 DESTINATION ${CMAKE_INSTALL_MANDIR}/man3)
+# str_slice_n(3) is the same page under its second name, as a link.
+file(CREATE_LINK str_slice.3 ${PROJECT_BINARY_DIR}/str_slice_n.3 SYMBOLIC)
+install(FILES ${PROJECT_SOURCE_DIR}/man/str_slice.3 ${PROJECT_BINARY_DIR}/str_slice_n.3
+  DESTINATION ${CMAKE_INSTALL_MANDIR}/man3)
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})

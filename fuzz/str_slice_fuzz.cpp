@@ -1,5 +1,6 @@
-// Fuzzes str_slice against the model of its range rules. Input: start and end
-// as two little-endian int32, then the string's bytes (it ends at the first NUL).
+// Fuzzes str_slice and str_slice_n against the model of their range rules.
+// Input: start and end as two little-endian int32, then the bytes: str_slice
+// takes them up to the first NUL, str_slice_n all of them.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -19,9 +20,11 @@ int32_t read_int32(const uint8_t *bytes) {
     return static_cast<int32_t>(value);
 }
 
-void check(const char *str, int64_t len, int32_t start, int32_t end) {
+// `slice(start, end)` against the model for `len` bytes at `str`.
+template <class Slice>
+void check(const char *str, int64_t len, int64_t start, int64_t end, Slice slice) {
     const ModelSlice want = model_slice(len, start, end);
-    char *got = str_slice(str, start, end);
+    char *got = slice(start, end);
     if (!want.found) {
         if (got != nullptr) {
             std::abort();
@@ -33,6 +36,13 @@ void check(const char *str, int64_t len, int32_t start, int32_t end) {
         std::abort();
     }
     std::free(got);
+}
+
+// str_slice on `str`, called as check calls its slices.
+auto str_slice_of(const char *str) {
+    return [str](int64_t from, int64_t to) {
+        return str_slice(str, static_cast<int32_t>(from), static_cast<int32_t>(to));
+    };
 }
 
 }  // namespace
@@ -47,17 +57,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const char *str = text.c_str();
     const auto len = static_cast<int64_t>(std::strlen(str));
 
-    check(str, len, start, end);
-    if (str_slice(nullptr, start, end) != nullptr) {
+    check(str, len, start, end, str_slice_of(str));
+    if (str_slice(nullptr, start, end) != nullptr ||
+        str_slice_n(nullptr, size, start, end) != nullptr) {
         std::abort();
     }
+
+    // str_slice_n takes every byte, NULs too, handed over exactly: nothing past
+    // the buffer may be read.
+    const size_t n = size - 8;
+    auto *exact = static_cast<char *>(std::malloc(n == 0 ? 1 : n));
+    std::memcpy(exact, data + 8, n);
+    check(exact, static_cast<int64_t>(n), start, end,
+          [exact, n](int64_t from, int64_t to) { return str_slice_n(exact, n, from, to); });
+    std::free(exact);
 
     // With both indexes non-negative nothing past byte end may be read: give
     // the routine exactly `end` bytes and no terminator, and let ASan watch.
     if (start >= 0 && end > 0 && end <= len) {
         auto *bare = static_cast<char *>(std::malloc(static_cast<size_t>(end)));
         std::memcpy(bare, str, static_cast<size_t>(end));
-        check(bare, len, start, end);
+        check(bare, len, start, end, str_slice_of(bare));
         std::free(bare);
     }
     return 0;

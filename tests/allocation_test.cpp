@@ -1,12 +1,11 @@
-// What str_slice asks of the allocator: one block of exactly N + 1 bytes for a
-// result, nothing at all for NULL. Built with -Wl,--wrap=malloc so that the
+// What str_slice and str_slice_n ask of the allocator: one block of exactly
+// N + 1 bytes for a result, nothing at all for NULL. Built with -Wl,--wrap=malloc so that the
 // routine's calls land in __wrap_malloc.
 #include <gtest/gtest.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
 
 #include "slice_model.h"
@@ -31,15 +30,17 @@ extern "C" void *__wrap_malloc(size_t size) {  // NOLINT(bugprone-reserved-ident
 
 namespace {
 
-TEST(Allocation, OneBlockOfTheResultSizeOrNone) {
-    const char text[] = "hello world";
-    const auto len = static_cast<int64_t>(std::strlen(text));
-    for (int32_t start = -14; start <= 14; start++) {
-        for (int32_t end = -14; end <= 14; end++) {
+// Every (start, end) in [-reach, reach] on a string of `len` bytes: slice(start,
+// end) asks for one block of the result's size when the model finds a slice,
+// and for nothing when it does not.
+template <class Slice>
+void expect_one_block_or_none(int64_t len, int64_t reach, Slice slice) {
+    for (int64_t start = -reach; start <= reach; start++) {
+        for (int64_t end = -reach; end <= reach; end++) {
             const ModelSlice want = model_slice(len, start, end);
             requests.clear();
             recording = true;
-            char *got = str_slice(text, start, end);
+            char *got = slice(start, end);
             recording = false;
             if (want.found) {
                 ASSERT_EQ(requests, std::vector<size_t>{static_cast<size_t>(want.count) + 1})
@@ -52,14 +53,32 @@ TEST(Allocation, OneBlockOfTheResultSizeOrNone) {
     }
 }
 
+TEST(Allocation, OneBlockOfTheResultSizeOrNone) {
+    const char text[] = "hello world";
+    expect_one_block_or_none(11, 14, [&](int64_t start, int64_t end) {
+        return str_slice(text, static_cast<int32_t>(start), static_cast<int32_t>(end));
+    });
+}
+
+TEST(Allocation, KnownLengthOneBlockOfTheResultSizeOrNone) {
+    const char bytes[] = {'a', '\0', 'b', '\0', 'c', 'd'};
+    expect_one_block_or_none(sizeof bytes, 9, [&](int64_t start, int64_t end) {
+        return str_slice_n(bytes, sizeof bytes, start, end);
+    });
+}
+
 TEST(Allocation, NoneForNullOrEmptyInput) {
     requests.clear();
     recording = true;
     char *from_null = str_slice(nullptr, 0, 1);
     char *from_empty = str_slice("", 0, 0);
+    char *from_null_buffer = str_slice_n(nullptr, 5, 0, 1);
+    char *from_empty_buffer = str_slice_n("x", 0, 0, 0);
     recording = false;
     EXPECT_EQ(from_null, nullptr);
     EXPECT_EQ(from_empty, nullptr);
+    EXPECT_EQ(from_null_buffer, nullptr);
+    EXPECT_EQ(from_empty_buffer, nullptr);
     EXPECT_TRUE(requests.empty());
 }
 

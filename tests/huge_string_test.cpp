@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "slice_model.h"
 #include "str_slice.h"
@@ -15,7 +16,7 @@ const size_t kLen = (size_t{1} << 31) + 16;
 const size_t kMiddle = size_t{1} << 31;
 
 class HugeString : public testing::Test {
-  protected:
+  public:
     static void SetUpTestSuite() {
         text = static_cast<char *>(std::malloc(kLen + 1));
         ASSERT_NE(text, nullptr);
@@ -51,21 +52,37 @@ const HugeCase kCases[] = {
     {0, -1},                      // 2^31 + 15 bytes: more than an int32 counts
 };
 
+// Frees `got` after holding it against the model's answer for (start, end).
+void expect_model_slice(char *got, int64_t start, int64_t end) {
+    SCOPED_TRACE(testing::Message() << "(" << start << ", " << end << ")");
+    const ModelSlice want = model_slice(static_cast<int64_t>(kLen), start, end);
+    if (!want.found) {
+        EXPECT_EQ(got, nullptr);
+        return;
+    }
+    ASSERT_NE(got, nullptr);
+    const auto count = static_cast<size_t>(want.count);
+    EXPECT_EQ(std::memcmp(got, HugeString::text + want.from, count), 0);
+    EXPECT_EQ(got[count], '\0');
+    std::free(got);
+}
+
 TEST_F(HugeString, SlicesMatchTheModel) {
-    const auto len = static_cast<int64_t>(kLen);
     for (const HugeCase &c : kCases) {
-        SCOPED_TRACE(testing::Message() << "(" << c.start << ", " << c.end << ")");
-        const ModelSlice want = model_slice(len, c.start, c.end);
-        char *got = str_slice(text, c.start, c.end);
-        if (!want.found) {
-            EXPECT_EQ(got, nullptr);
-            continue;
-        }
-        ASSERT_NE(got, nullptr);
-        const auto count = static_cast<size_t>(want.count);
-        EXPECT_EQ(std::memcmp(got, text + want.from, count), 0);
-        EXPECT_EQ(got[count], '\0');
-        std::free(got);
+        expect_model_slice(str_slice(text, c.start, c.end), c.start, c.end);
+        expect_model_slice(str_slice_n(text, kLen, c.start, c.end), c.start, c.end);
+    }
+}
+
+// Positions past INT32_MAX named from the front, which only int64 indexes can.
+TEST_F(HugeString, KnownLengthReachesEveryPosition) {
+    const auto len = static_cast<int64_t>(kLen);
+    const auto middle = static_cast<int64_t>(kMiddle);
+    const std::pair<int64_t, int64_t> kWide[] = {
+        {middle - 16, middle + 16}, {middle, len}, {len - 1, len}, {middle + 1, -1}, {len, len},
+    };
+    for (const auto &[start, end] : kWide) {
+        expect_model_slice(str_slice_n(text, kLen, start, end), start, end);
     }
 }
 

@@ -2,9 +2,9 @@
 # Builds and installs this tree, static and shared, then builds and runs one
 # consumer program against it by every route a user takes: find_package from C
 # and from C++, pkg-config, and add_subdirectory. Needs no network.
-# Usage: package_test.sh SOURCE_DIR SCRATCH_DIR C_COMPILER CXX_COMPILER
+# Usage: package_test.sh SOURCE_DIR SCRATCH_DIR C_COMPILER CXX_COMPILER VERSION
 set -euo pipefail
-src=$1 work=$2 cc=$3 cxx=$4
+src=$1 work=$2 cc=$3 cxx=$4 version=$5
 consumer=$src/tests/package
 
 fail() {
@@ -44,23 +44,25 @@ for kind in static shared; do
   # What is installed, and nothing more: no test program.
   libs="$libdir/libstr_slice.a"
   if [ "$kind" = shared ]; then
-    libs="$libdir/libstr_slice.so $libdir/libstr_slice.so.1 $libdir/libstr_slice.so.1.0.0"
+    libs="$libdir/libstr_slice.so $libdir/libstr_slice.so.1 $libdir/libstr_slice.so.$version"
   fi
   want=$(printf '%s\n' include/str_slice.h $libs \
     "$libdir"/cmake/str_slice/str_slice-{config,config-version,targets,targets-release}.cmake \
-    "$libdir/pkgconfig/str_slice.pc" share/doc/str_slice/LICENSE share/man/man3/str_slice.3 | sort)
+    "$libdir/pkgconfig/str_slice.pc" share/doc/str_slice/LICENSE share/man/man3/str_slice{,_n}.3 | sort)
   got=$(cd "$prefix" && find . \( -type f -o -type l \) | sed 's|^\./||' | sort)
   [ "$got" = "$want" ] || fail "$kind installs"$'\n'"$got"$'\n'"instead of"$'\n'"$want"
 
   if [ "$kind" = shared ]; then
-    lib=$prefix/$libdir/libstr_slice.so.1.0.0
+    lib=$prefix/$libdir/libstr_slice.so.$version
     soname=$(readelf -d "$lib" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')
     [ "$soname" = libstr_slice.so.1 ] || fail "SONAME is '$soname'"
     exports=$(nm -D --defined-only "$lib" | awk '{print $3}' | sort | tr '\n' ' ')
-    [ "$exports" = "str_slice " ] || fail "the library exports '$exports'"
+    [ "$exports" = "str_slice str_slice_n " ] || fail "the library exports '$exports'"
     [ "$(needed "$lib")" = "libc.so.6 " ] || fail "the library needs '$(needed "$lib")'"
     [ "$(readlink "$prefix/$libdir/libstr_slice.so")" = libstr_slice.so.1 ] ||
       fail "libstr_slice.so does not link to libstr_slice.so.1"
+    [ "$(readlink "$prefix/share/man/man3/str_slice_n.3")" = str_slice.3 ] ||
+      fail "str_slice_n(3) is not a link to str_slice(3)"
   else
     # Position-independent: it links into a consumer's own shared library.
     quiet "$cc" -shared -o "$work/static/wrapper.so" "$consumer/consumer.c" \
@@ -68,7 +70,7 @@ for kind in static shared; do
   fi
   want_needed="libc.so.6 $([ "$kind" = shared ] && echo "libstr_slice.so.1 " || true)"
 
-  # Every route builds the same consumer, which prints "worl".
+  # Every route builds the same consumer, which prints "worl" and "b".
   for route in find_package_c find_package_cxx pkg_config subdirectory; do
     out=$work/$kind/$route
     case $route in
@@ -79,9 +81,11 @@ for kind in static shared; do
         ;;
       pkg_config)
         mkdir -p "$out"
+        modversion=$(PKG_CONFIG_PATH=$prefix/$libdir/pkgconfig pkg-config --modversion str_slice)
+        [ "$modversion" = "$version" ] || fail "str_slice.pc says version '$modversion'"
         static=$([ "$kind" = static ] && echo --static || true)
         read -ra flags <<<"$(PKG_CONFIG_PATH=$prefix/$libdir/pkgconfig \
-          pkg-config $static --cflags --libs 'str_slice >= 1.0')"
+          pkg-config $static --cflags --libs 'str_slice >= 1.1')"
         quiet "$cc" -o "$out/consumer" "$consumer/consumer.c" "${flags[@]}"
         ;;
       subdirectory)
@@ -100,7 +104,7 @@ for kind in static shared; do
     esac
     # The shared library is found where a distribution would put it.
     result=$(LD_LIBRARY_PATH=$prefix/$libdir "$out/consumer") || fail "$kind $route: consumer failed"
-    [ "$result" = worl ] || fail "$kind $route: consumer printed '$result'"
+    [ "$result" = $'worl\nb' ] || fail "$kind $route: consumer printed '$result'"
     # A C program in a C project links no C++ runtime. (Where the project has
     # C++ enabled, CMake links with the C++ driver: the project's choice.)
     case $route in

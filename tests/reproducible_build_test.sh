@@ -2,9 +2,9 @@
 # Two copies of the tree at different paths, built with README's command (and
 # shared, and against a greatest.h in another folder), give bit-identical
 # program and library files, and none of them names a checkout or build folder.
-# Usage: reproducible_build_test.sh SOURCE_DIR SCRATCH_DIR C_COMPILER CXX_COMPILER
+# Usage: reproducible_build_test.sh SOURCE_DIR SCRATCH_DIR C_COMPILER CXX_COMPILER VERSION
 set -euo pipefail
-src=$1 work=$2
+src=$1 work=$2 version=$5
 export CC=$3 CXX=$4
 
 fail() {
@@ -37,7 +37,7 @@ for copy in "${copies[@]}"; do
 done
 
 files=(build/default/str_slice_test build/default/libstr_slice.a
-  build/shared/str_slice_test build/shared/libstr_slice.so.1.0.0 build/header/str_slice_test)
+  build/shared/str_slice_test build/shared/libstr_slice.so.$version build/header/str_slice_test)
 for f in "${files[@]}"; do
   cmp "${copies[0]}/$f" "${copies[1]}/$f" || fail "$f differs between the two checkouts"
   for copy in "${copies[@]}"; do

@@ -11,10 +11,12 @@
 
 int main(void) {
     char *tail = str_slice("hello world", -5, -1);
-    if (tail == NULL || str_slice("hello world", 0, 12) != NULL) {
+    char *known = str_slice_n("a\0b\0c", 5, -3, -2);
+    if (tail == NULL || known == NULL || str_slice("hello world", 0, 12) != NULL) {
         return 1;
     }
-    printf("%s\n", tail);
+    printf("%s\n%s\n", tail, known);
     free(tail);
+    free(known);
     return 0;
 }
