@@ -7,16 +7,8 @@ set -euo pipefail
 src=$1 work=$2 cc=$3 cxx=$4 version=$5
 consumer=$src/tests/package
 
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-quiet() {
-  "$@" >"$work/last.log" 2>&1 || {
-    cat "$work/last.log" >&2
-    fail "$*"
-  }
-}
+# shellcheck source=check_helpers.sh
+source "$(dirname "$0")/check_helpers.sh"
 compilers=(-DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx")
 needed() { readelf -d "$1" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | sort | tr '\n' ' '; }
 

@@ -7,16 +7,8 @@ set -euo pipefail
 src=$1 work=$2 version=$5
 export CC=$3 CXX=$4
 
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-quiet() {
-  "$@" >"$work/last.log" 2>&1 || {
-    cat "$work/last.log" >&2
-    fail "$*"
-  }
-}
+# shellcheck source=check_helpers.sh
+source "$(dirname "$0")/check_helpers.sh"
 
 rm -rf "$work"
 copies=("$work/a/str_slice" "$work/elsewhere/much/deeper/checkout")
