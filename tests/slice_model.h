@@ -4,6 +4,8 @@
 #define SLICE_MODEL_H
 
 #include <cstdint>
+#include <initializer_list>
+#include <vector>
 
 struct ModelSlice {
     bool found;     // false: str_slice must return NULL
@@ -22,6 +24,16 @@ inline ModelSlice model_slice(int64_t len, int64_t start, int64_t end) {
         return none;
     }
     return ModelSlice{true, from, to - from};
+}
+
+// Every index within 3 of [-len, len], then the given extremes.
+inline std::vector<int64_t> indexes_around(int64_t len, std::initializer_list<int64_t> extremes) {
+    std::vector<int64_t> out;
+    for (int64_t i = -len - 3; i <= len + 3; i++) {
+        out.push_back(i);
+    }
+    out.insert(out.end(), extremes);
+    return out;
 }
 
 #endif

@@ -92,16 +92,9 @@ TEST(StrSliceN, KnownAnswers) {
     }
 }
 
-std::vector<int64_t> indexes_around(int64_t len) {
-    std::vector<int64_t> out;
-    for (int64_t i = -len - 3; i <= len + 3; i++) {
-        out.push_back(i);
-    }
-    for (int64_t extreme : {INT64_MIN, INT64_MIN + 1, int64_t{INT32_MIN}, int64_t{INT32_MAX},
-                            INT64_MAX - 1, INT64_MAX}) {
-        out.push_back(extreme);
-    }
-    return out;
+std::vector<int64_t> indexes_to_try(int64_t len) {
+    return indexes_around(len, {INT64_MIN, INT64_MIN + 1, int64_t{INT32_MIN}, int64_t{INT32_MAX},
+                                INT64_MAX - 1, INT64_MAX});
 }
 
 // NUL and every other byte value turn up.
@@ -117,8 +110,8 @@ TEST(StrSliceN, AgreesWithModelNearEveryLength) {
     for (size_t len = 0; len <= 40; len++) {
         const std::string bytes = bytes_of_length(len);
         const auto slen = static_cast<int64_t>(len);
-        for (int64_t start : indexes_around(slen)) {
-            for (int64_t end : indexes_around(slen)) {
+        for (int64_t start : indexes_to_try(slen)) {
+            for (int64_t end : indexes_to_try(slen)) {
                 expect_model_answer(bytes, start, end);
             }
         }

@@ -90,16 +90,9 @@ TEST(StrSlice, KnownAnswers) {
     }
 }
 
-std::vector<int64_t> indexes_around(int64_t len) {
-    std::vector<int64_t> out;
-    for (int64_t i = -len - 3; i <= len + 3; i++) {
-        out.push_back(i);
-    }
-    for (int64_t extreme :
-         {int64_t{INT32_MIN}, int64_t{INT32_MIN} + 1, int64_t{INT32_MAX} - 1, int64_t{INT32_MAX}}) {
-        out.push_back(extreme);
-    }
-    return out;
+std::vector<int64_t> indexes_to_try(int64_t len) {
+    return indexes_around(len, {int64_t{INT32_MIN}, int64_t{INT32_MIN} + 1, int64_t{INT32_MAX} - 1,
+                                int64_t{INT32_MAX}});
 }
 
 // Every byte value but NUL turns up, high bytes included.
@@ -115,8 +108,8 @@ TEST(StrSlice, AgreesWithModelNearEveryLength) {
     for (size_t len = 0; len <= 40; len++) {
         const std::string text = text_of_length(len);
         const auto slen = static_cast<int64_t>(len);
-        for (int64_t start : indexes_around(slen)) {
-            for (int64_t end : indexes_around(slen)) {
+        for (int64_t start : indexes_to_try(slen)) {
+            for (int64_t end : indexes_to_try(slen)) {
                 const ModelSlice want = model_slice(slen, start, end);
                 char *got =
                     str_slice(text.c_str(), static_cast<int32_t>(start), static_cast<int32_t>(end));
