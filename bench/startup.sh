@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # What one run of the program costs beside an empty C program, for GCC and
 # Clang: whole-process instructions (callgrind, repeatable) and wall time over
-# repeated runs (hyperfine, no shell, after warm-up runs).
+# repeated runs (hyperfine, no shell, after warm-up runs; the ratio of medians,
+# which a few slow runs on a shared machine do not move).
 # RUNS sets hyperfine's runs per command (default 1000).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -32,7 +33,7 @@ for pair in gcc:g++ clang:clang++; do
     "$empty" "$program" >/dev/null 2>&1
   wall=$(python3 - "$out/$cc.json" <<'PY'
 import json, sys
-empty, program = (r["mean"] for r in json.load(open(sys.argv[1]))["results"])
+empty, program = (r["median"] for r in json.load(open(sys.argv[1]))["results"])
 print(f"{program / empty:.2f} ({program * 1e6:.0f} us / {empty * 1e6:.0f} us)")
 PY
 )
