@@ -1,4 +1,4 @@
-# Shared by the check scripts; they set $work, their scratch folder, first.
+# Shared by the check scripts. quiet logs to $work, the caller's scratch folder.
 
 fail() {
   echo "FAIL: $*" >&2
@@ -11,4 +11,9 @@ quiet() {
     cat "$work/last.log" >&2
     fail "$*"
   }
+}
+
+# The NEEDED entries of an ELF file, sorted, each followed by a space.
+needed() {
+  readelf -d "$1" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | sort | tr '\n' ' '
 }

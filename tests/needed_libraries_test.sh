@@ -2,6 +2,8 @@
 # The program needs the C library alone: no C++ runtime, no libm, no libgcc_s,
 # which would only slow every start. Usage: needed_libraries_test.sh PROGRAM
 set -euo pipefail
-needed=$(readelf -d "$1" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | grep -v -x 'libstr_slice\.so\.[0-9]*' | tr '\n' ' ')
-echo "NEEDED, besides our own library: $needed"
-[ "$needed" = "libc.so.6 " ]
+# shellcheck source=check_helpers.sh
+source "$(dirname "$0")/check_helpers.sh"
+others=$(needed "$1" | sed 's/libstr_slice\.so\.[0-9]* //')
+echo "NEEDED, besides our own library: $others"
+[ "$others" = "libc.so.6 " ]

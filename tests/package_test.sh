@@ -10,7 +10,6 @@ consumer=$src/tests/package
 # shellcheck source=check_helpers.sh
 source "$(dirname "$0")/check_helpers.sh"
 compilers=(-DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx")
-needed() { readelf -d "$1" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | sort | tr '\n' ' '; }
 
 # The static build installs to a plain prefix; the shared one as a distribution
 # would, /usr with the multiarch libdir, staged under DESTDIR.
