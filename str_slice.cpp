@@ -1,52 +1,75 @@
 #include "str_slice.h"
 
-#include <cstdlib>
 #include <cstring>
+
+#include "slice_rules.h"
 
 namespace {
 
-char *copy_run(const char *from, size_t count) {
-    char *block = static_cast<char *>(std::malloc(count + 1));
-    if (block == nullptr) {
-        return nullptr;
-    }
-    std::memcpy(block, from, count);
-    block[count] = '\0';
-    return block;
+using str_slice_internal::slice_by_rules;
+
+// Steps over bytes inside known bounds.
+const char *bytes_forward(const char *p, uint64_t n, const char *limit) {
+    return static_cast<uint64_t>(limit - p) >= n ? p + n : nullptr;
 }
 
-// The range rules, written once for both entry points. Every comparison is
-// between values in [-INT64_MAX, INT64_MAX], so none of them can overflow.
-char *slice_known_length(const char *buf, size_t len, int64_t start, int64_t end) {
-    if (buf == nullptr || len == 0 || len > static_cast<size_t>(INT64_MAX)) {
-        return nullptr;
-    }
-    const auto n = static_cast<int64_t>(len);
-    if (start < -n || start > n - 1 || end < -n || end > n) {
-        return nullptr;
-    }
-    const int64_t from = start < 0 ? start + n : start;
-    const int64_t to = end < 0 ? end + n : end;
-    if (to <= from) {
-        return nullptr;
-    }
-    return copy_run(buf + from, static_cast<size_t>(to - from));
+const char *bytes_backward(const char *first, const char *p, uint64_t n) {
+    return static_cast<uint64_t>(p - first) >= n ? p - n : nullptr;
 }
+
+// A NUL-terminated string: its end is found only when an index needs it, and a
+// walk with no known end measures that far and no further.
+struct TerminatedBytes {
+    const char *str;
+    const char *begin() const {
+        return str;
+    }
+    const char *end() const {
+        return str + std::strlen(str);
+    }
+    const char *forward(const char *p, uint64_t n, const char *limit) const {
+        if (limit != nullptr) {
+            return bytes_forward(p, n, limit);
+        }
+        return ::strnlen(p, static_cast<size_t>(n)) == n ? p + n : nullptr;
+    }
+    const char *backward(const char *p, uint64_t n) const {
+        return bytes_backward(str, p, n);
+    }
+    static bool whole_units(const char *, const char *) {
+        return true;
+    }
+};
+
+// The first `len` bytes of `buf`, NULs included; nothing else is read.
+struct BufferBytes {
+    const char *buf;
+    size_t len;
+    const char *begin() const {
+        return len == 0 || len > static_cast<size_t>(INT64_MAX) ? nullptr : buf;
+    }
+    const char *end() const {
+        return buf + len;
+    }
+    const char *forward(const char *p, uint64_t n, const char * /*limit*/) const {
+        return bytes_forward(p, n, end());
+    }
+    const char *backward(const char *p, uint64_t n) const {
+        return bytes_backward(buf, p, n);
+    }
+    static bool whole_units(const char *, const char *) {
+        return true;
+    }
+};
 
 }  // namespace
 
+// With both indexes non-negative the string is measured no further than byte end,
+// so the cost follows the slice; a negative index needs the whole length.
 extern "C" char *str_slice(const char *str, int32_t start, int32_t end) {
-    if (str == nullptr) {
-        return nullptr;
-    }
-    // With both indexes counting from the front, all that matters is whether the
-    // string holds `end` bytes: measured that far and no further, the rules give
-    // the same answer as with the whole length.
-    const size_t len =
-        start >= 0 && end >= 0 ? ::strnlen(str, static_cast<size_t>(end)) : std::strlen(str);
-    return slice_known_length(str, len, start, end);
+    return slice_by_rules(TerminatedBytes{str}, start, end);
 }
 
 extern "C" char *str_slice_n(const char *buf, size_t len, int64_t start, int64_t end) {
-    return slice_known_length(buf, len, start, end);
+    return slice_by_rules(BufferBytes{buf, len}, start, end);
 }
