@@ -40,6 +40,35 @@ char *str_slice(const char *str, int32_t start, int32_t end);
  */
 char *str_slice_n(const char *buf, size_t len, int64_t start, int64_t end);
 
+/*
+ * The same rules counted in characters of UTF-8 text: indexes count Unicode
+ * code points, and len is the number of code points. Returns NULL when `str`
+ * is NULL or empty, when start is outside [-len, len - 1] or end outside
+ * [-len, len], when the range is empty after normalisation, when a character
+ * the call looks at is not well-formed UTF-8, or when the allocation fails.
+ * A result is well-formed UTF-8, never splits a character, and is a fresh
+ * malloc block of the slice's bytes + 1, the last one NUL.
+ *
+ * Which bytes are looked at: a non-negative index is found by walking forward
+ * from the first character, a negative one by walking back from the last (the
+ * end is found with one strlen first). Every character passed on a walk, and
+ * every character copied, must be well-formed, or the result is NULL; no other
+ * byte is examined. So with both indexes non-negative nothing after the
+ * slice's last character is read, not even the terminator, and the cost
+ * follows the slice. A caller who must refuse any malformed string validates
+ * the whole string first.
+ */
+char *str_slice_utf8(const char *str, int32_t start, int32_t end);
+
+/*
+ * str_slice_utf8 on the first `len` bytes of `buf`, which needs no terminator;
+ * a zero byte is the character U+0000 like any other. NULL also when `buf` is
+ * NULL or `len` is 0 or above INT64_MAX. With both indexes negative nothing
+ * before the slice's first character is read, so a suffix costs what the
+ * suffix holds, like a prefix.
+ */
+char *str_slice_utf8_n(const char *buf, size_t len, int64_t start, int64_t end);
+
 #ifdef __cplusplus
 }
 #endif

@@ -43,8 +43,11 @@ endforeach()
 configure_file(${CMAKE_CURRENT_LIST_DIR}/str_slice.pc.in ${PROJECT_BINARY_DIR}/str_slice.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/str_slice.pc DESTINATION ${pc_dir})
 
-# str_slice_n(3) is the same page under its second name, as a link.
-file(CREATE_LINK str_slice.3 ${PROJECT_BINARY_DIR}/str_slice_n.3 SYMBOLIC)
-install(FILES ${PROJECT_SOURCE_DIR}/man/str_slice.3 ${PROJECT_BINARY_DIR}/str_slice_n.3
-  DESTINATION ${CMAKE_INSTALL_MANDIR}/man3)
+# Every routine's man page is the one page, under its own name as a link.
+set(man_pages ${PROJECT_SOURCE_DIR}/man/str_slice.3)
+foreach(name str_slice_n str_slice_utf8 str_slice_utf8_n)
+  file(CREATE_LINK str_slice.3 ${PROJECT_BINARY_DIR}/${name}.3 SYMBOLIC)
+  list(APPEND man_pages ${PROJECT_BINARY_DIR}/${name}.3)
+endforeach()
+install(FILES ${man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man3)
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})

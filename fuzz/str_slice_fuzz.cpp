@@ -1,6 +1,8 @@
-// Fuzzes str_slice and str_slice_n against the model of their range rules.
-// Input: start and end as two little-endian int32, then the bytes: str_slice
-// takes them up to the first NUL, str_slice_n all of them.
+// Fuzzes every routine against the model of its range rules: str_slice and
+// str_slice_n by bytes, str_slice_utf8 and str_slice_utf8_n by characters,
+// whose results must also be well-formed UTF-8.
+// Input: start and end as two little-endian int32, then the bytes: the
+// terminated forms take them up to the first NUL, the _n forms all of them.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -9,6 +11,8 @@
 
 #include "slice_model.h"
 #include "str_slice.h"
+#include "utf8_model.h"
+#include "utf8_slice_model.h"
 
 namespace {
 
@@ -45,6 +49,25 @@ auto str_slice_of(const char *str) {
     };
 }
 
+// `slice(start, end)` against the UTF-8 model for `bytes`.
+template <class Slice>
+void check_utf8(const std::string &bytes, int64_t start, int64_t end, Slice slice) {
+    const Utf8ModelSlice want = utf8_model_slice(bytes, start, end);
+    char *got = slice(start, end);
+    if (!want.found) {
+        if (got != nullptr) {
+            std::abort();
+        }
+        return;
+    }
+    const size_t count = want.to - want.from;
+    if (got == nullptr || std::memcmp(got, bytes.data() + want.from, count) != 0 ||
+        got[count] != '\0' || !is_well_formed(std::string(got, count))) {
+        std::abort();
+    }
+    std::free(got);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
@@ -78,6 +101,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         auto *bare = static_cast<char *>(std::malloc(static_cast<size_t>(end)));
         std::memcpy(bare, str, static_cast<size_t>(end));
         check(bare, len, start, end, str_slice_of(bare));
+        std::free(bare);
+    }
+
+    // By characters: the _n form on an exact buffer, the terminated form on
+    // the text up to its NUL.
+    auto *exact_text = static_cast<char *>(std::malloc(n == 0 ? 1 : n));
+    std::memcpy(exact_text, data + 8, n);
+    check_utf8(text, start, end, [exact_text, n](int64_t from, int64_t to) {
+        return str_slice_utf8_n(exact_text, n, from, to);
+    });
+    std::free(exact_text);
+    const std::string terminated(str);
+    check_utf8(terminated, start, end, [str](int64_t from, int64_t to) {
+        return str_slice_utf8(str, static_cast<int32_t>(from), static_cast<int32_t>(to));
+    });
+    // Non-negative indexes read nothing past the slice's last character: hand
+    // over exactly the bytes up to it, with no terminator.
+    const Utf8ModelSlice want = utf8_model_slice(terminated, start, end);
+    if (start >= 0 && end >= 0 && want.found) {
+        auto *bare = static_cast<char *>(std::malloc(want.to));
+        std::memcpy(bare, str, want.to);
+        check_utf8(terminated, start, end, [bare](int64_t from, int64_t to) {
+            return str_slice_utf8(bare, static_cast<int32_t>(from), static_cast<int32_t>(to));
+        });
         std::free(bare);
     }
     return 0;

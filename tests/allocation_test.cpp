@@ -1,5 +1,5 @@
-// What str_slice and str_slice_n ask of the allocator: one block of exactly
-// N + 1 bytes for a result, nothing at all for NULL. Built with -Wl,--wrap=malloc so that the
+// What every routine asks of the allocator: one block of exactly N + 1 bytes
+// for a result of N bytes, nothing at all for NULL. Built with -Wl,--wrap=malloc so that the
 // routine's calls land in __wrap_malloc.
 #include <gtest/gtest.h>
 
@@ -30,11 +30,12 @@ extern "C" void *__wrap_malloc(size_t size) {  // NOLINT(bugprone-reserved-ident
 
 namespace {
 
-// Every (start, end) in [-reach, reach] on a string of `len` bytes: slice(start,
+// Every (start, end) in [-reach, reach] on a text of `len` units: slice(start,
 // end) asks for one block of the result's size when the model finds a slice,
-// and for nothing when it does not.
+// and for nothing when it does not. `offset` maps a unit to its first byte.
 template <class Slice>
-void expect_one_block_or_none(int64_t len, int64_t reach, Slice slice) {
+void expect_one_block_or_none(int64_t len, int64_t reach, Slice slice,
+                              const std::vector<size_t> &offset = {}) {
     for (int64_t start = -reach; start <= reach; start++) {
         for (int64_t end = -reach; end <= reach; end++) {
             const ModelSlice want = model_slice(len, start, end);
@@ -43,7 +44,10 @@ void expect_one_block_or_none(int64_t len, int64_t reach, Slice slice) {
             char *got = slice(start, end);
             recording = false;
             if (want.found) {
-                ASSERT_EQ(requests, std::vector<size_t>{static_cast<size_t>(want.count) + 1})
+                const auto from = static_cast<size_t>(want.from);
+                const auto to = static_cast<size_t>(want.from + want.count);
+                const size_t bytes = offset.empty() ? to - from : offset[to] - offset[from];
+                ASSERT_EQ(requests, std::vector<size_t>{bytes + 1})
                     << "(" << start << ", " << end << ")";
             } else {
                 EXPECT_TRUE(requests.empty()) << "(" << start << ", " << end << ")";
@@ -67,14 +71,36 @@ TEST(Allocation, KnownLengthOneBlockOfTheResultSizeOrNone) {
     });
 }
 
-TEST(Allocation, NoneForNullOrEmptyInput) {
+// Characters of one to four bytes: the block is sized in bytes.
+TEST(Allocation, CharactersOneBlockOfTheResultSizeOrNone) {
+    const char text[] = "a\xc3\xa9\xe4\xb8\xad\xf0\x9f\x98\x80z";
+    const std::vector<size_t> offset = {0, 1, 3, 6, 10, 11};
+    expect_one_block_or_none(
+        5, 8,
+        [&](int64_t start, int64_t end) {
+            return str_slice_utf8(text, static_cast<int32_t>(start), static_cast<int32_t>(end));
+        },
+        offset);
+    expect_one_block_or_none(
+        5, 8,
+        [&](int64_t start, int64_t end) {
+            return str_slice_utf8_n(text, sizeof text - 1, start, end);
+        },
+        offset);
+}
+
+TEST(Allocation, NoneForNullEmptyOrIllFormedInput) {
     requests.clear();
     recording = true;
     char *from_null = str_slice(nullptr, 0, 1);
     char *from_empty = str_slice("", 0, 0);
     char *from_null_buffer = str_slice_n(nullptr, 5, 0, 1);
     char *from_empty_buffer = str_slice_n("x", 0, 0, 0);
+    char *from_ill_formed = str_slice_utf8("a\xc0\xafz", 0, 3);
+    char *from_null_text = str_slice_utf8_n(nullptr, 5, 0, 1);
     recording = false;
+    EXPECT_EQ(from_ill_formed, nullptr);
+    EXPECT_EQ(from_null_text, nullptr);
     EXPECT_EQ(from_null, nullptr);
     EXPECT_EQ(from_empty, nullptr);
     EXPECT_EQ(from_null_buffer, nullptr);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <utility>
 
 #include "slice_model.h"
@@ -84,6 +85,27 @@ TEST_F(HugeString, KnownLengthReachesEveryPosition) {
     for (const auto &[start, end] : kWide) {
         expect_model_slice(str_slice_n(text, kLen, start, end), start, end);
     }
+}
+
+// Characters found past byte 2^31 by the known-length form: the ASCII run
+// before them is counted, the multi-byte ones there are whole.
+TEST_F(HugeString, CharactersPastTwoGiB) {
+    const std::string marks = "\xc3\xa9\xe4\xb8\xad\xf0\x9f\x98\x80";  // 3 characters
+    const size_t at = kMiddle + 2;
+    const std::string saved(text + at, marks.size());
+    std::memcpy(text + at, marks.data(), marks.size());
+    const auto first = static_cast<int64_t>(at);  // all ASCII before: a character index too
+    const auto after = static_cast<int64_t>(kLen - at - marks.size());
+    const std::pair<int64_t, int64_t> kRequests[] = {{first, first + 3}, {-after - 3, -after}};
+    for (const auto &[start, end] : kRequests) {
+        char *got = str_slice_utf8_n(text, kLen, start, end);
+        EXPECT_NE(got, nullptr) << start << ", " << end;
+        if (got != nullptr) {
+            EXPECT_EQ(std::string(got), marks) << start << ", " << end;
+        }
+        std::free(got);
+    }
+    std::memcpy(text + at, saved.data(), saved.size());
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ for kind in static shared; do
   fi
   want=$(printf '%s\n' include/str_slice.h $libs \
     "$libdir"/cmake/str_slice/str_slice-{config,config-version,targets,targets-release}.cmake \
-    "$libdir/pkgconfig/str_slice.pc" share/doc/str_slice/LICENSE share/man/man3/str_slice{,_n}.3 | sort)
+    "$libdir/pkgconfig/str_slice.pc" share/doc/str_slice/LICENSE share/man/man3/str_slice{,_n,_utf8,_utf8_n}.3 | sort)
   got=$(cd "$prefix" && find . \( -type f -o -type l \) | sed 's|^\./||' | sort)
   [ "$got" = "$want" ] || fail "$kind installs"$'\n'"$got"$'\n'"instead of"$'\n'"$want"
 
@@ -48,12 +48,14 @@ for kind in static shared; do
     soname=$(readelf -d "$lib" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')
     [ "$soname" = libstr_slice.so.1 ] || fail "SONAME is '$soname'"
     exports=$(nm -D --defined-only "$lib" | awk '{print $3}' | sort | tr '\n' ' ')
-    [ "$exports" = "str_slice str_slice_n " ] || fail "the library exports '$exports'"
+    [ "$exports" = "str_slice str_slice_n str_slice_utf8 str_slice_utf8_n " ] || fail "the library exports '$exports'"
     [ "$(needed "$lib")" = "libc.so.6 " ] || fail "the library needs '$(needed "$lib")'"
     [ "$(readlink "$prefix/$libdir/libstr_slice.so")" = libstr_slice.so.1 ] ||
       fail "libstr_slice.so does not link to libstr_slice.so.1"
-    [ "$(readlink "$prefix/share/man/man3/str_slice_n.3")" = str_slice.3 ] ||
-      fail "str_slice_n(3) is not a link to str_slice(3)"
+    for name in str_slice_n str_slice_utf8 str_slice_utf8_n; do
+      [ "$(readlink "$prefix/share/man/man3/$name.3")" = str_slice.3 ] ||
+        fail "$name(3) is not a link to str_slice(3)"
+    done
   else
     # Position-independent: it links into a consumer's own shared library.
     quiet "$cc" -shared -o "$work/static/wrapper.so" "$consumer/consumer.c" \
@@ -61,7 +63,7 @@ for kind in static shared; do
   fi
   want_needed="libc.so.6 $([ "$kind" = shared ] && echo "libstr_slice.so.1 " || true)"
 
-  # Every route builds the same consumer, which prints "worl" and "b".
+  # Every route builds the same consumer, which prints "worl", "b", "él" and "中".
   for route in find_package_c find_package_cxx pkg_config subdirectory; do
     out=$work/$kind/$route
     case $route in
@@ -76,7 +78,7 @@ for kind in static shared; do
         [ "$modversion" = "$version" ] || fail "str_slice.pc says version '$modversion'"
         static=$([ "$kind" = static ] && echo --static || true)
         read -ra flags <<<"$(PKG_CONFIG_PATH=$prefix/$libdir/pkgconfig \
-          pkg-config $static --cflags --libs 'str_slice >= 1.1')"
+          pkg-config $static --cflags --libs 'str_slice >= 1.2')"
         quiet "$cc" -o "$out/consumer" "$consumer/consumer.c" "${flags[@]}"
         ;;
       subdirectory)
@@ -95,7 +97,7 @@ for kind in static shared; do
     esac
     # The shared library is found where a distribution would put it.
     result=$(LD_LIBRARY_PATH=$prefix/$libdir "$out/consumer") || fail "$kind $route: consumer failed"
-    [ "$result" = $'worl\nb' ] || fail "$kind $route: consumer printed '$result'"
+    [ "$result" = $'worl\nb\n\xc3\xa9l\n\xe4\xb8\xad' ] || fail "$kind $route: consumer printed '$result'"
     # A C program in a C project links no C++ runtime. (Where the project has
     # C++ enabled, CMake links with the C++ driver: the project's choice.)
     case $route in

@@ -8,7 +8,7 @@ step() { printf '\n=== %s\n' "$*"; }
 
 # What the checks need, from Debian's packages; whatever is missing is installed.
 packages=(cmake g++ clang clang-format clang-tidy libclang-rt-14-dev libgtest-dev
-  libbenchmark-dev valgrind python3 git pkg-config mandoc hyperfine binutils)
+  libbenchmark-dev libglib2.0-dev valgrind python3 git pkg-config mandoc hyperfine binutils)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -59,6 +59,9 @@ cmake --build --preset bench
 build/bench/bench/str_slice_bench --benchmark_min_time=0.001 \
   --benchmark_out=build/bench/smoke.json --benchmark_out_format=json >/dev/null
 python3 bench/ratios.py build/bench/smoke.json
+build/bench/bench/str_slice_utf8_bench --benchmark_min_time=0.001 \
+  --benchmark_out=build/bench/utf8_smoke.json --benchmark_out_format=json >/dev/null
+python3 bench/utf8_ratios.py build/bench/utf8_smoke.json
 RUNS=20 bench/startup.sh
 
 step "fuzz: ${FUZZ_SECONDS:-60} s against the model"
@@ -77,7 +80,7 @@ tidy() {
   shift
   printf '%s\n' "$@" | xargs -P 2 -n 1 clang-tidy -p "$db" --quiet
 }
-tidy build/check-clang str_slice.cpp main.cpp tests/*.cpp
+tidy build/check-clang str_slice.cpp str_slice_utf8.cpp utf8_walk.cpp main.cpp tests/*.cpp
 tidy build/bench bench/*.cpp
 tidy build/fuzz fuzz/*.cpp
 

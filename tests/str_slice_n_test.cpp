@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "exact_buffer.h"
 #include "slice_model.h"
 #include "str_slice.h"
 
@@ -40,20 +41,6 @@ const KnownAnswer kKnownAnswers[] = {
     {"hello world", 11, 11, nullptr, 0},
     {"hello world", INT64_MIN, INT64_MAX, nullptr, 0},
     {"hello world", INT64_MAX, INT64_MIN, nullptr, 0},
-};
-
-// A copy exactly `bytes.size()` long, so AddressSanitizer sees any read past it.
-struct ExactBuffer {
-    explicit ExactBuffer(const std::string &bytes)
-        : data(static_cast<char *>(std::malloc(bytes.size() + (bytes.empty() ? 1 : 0)))) {
-        std::memcpy(data, bytes.data(), bytes.size());
-    }
-    ~ExactBuffer() {
-        std::free(data);
-    }
-    ExactBuffer(const ExactBuffer &) = delete;
-    ExactBuffer &operator=(const ExactBuffer &) = delete;
-    char *data;
 };
 
 // Checks one call against the model; the buffer holds `bytes` and nothing more.

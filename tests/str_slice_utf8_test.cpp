@@ -1,0 +1,438 @@
+// str_slice_utf8 and str_slice_utf8_n: known answers, every index pair near
+// each length against the model, ill-formed bytes before, inside and after the
+// slice, and reads confined to the characters the rules name.
+#include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "exact_buffer.h"
+#include "slice_model.h"
+#include "str_slice.h"
+#include "utf8_model.h"
+#include "utf8_slice_model.h"
+
+namespace {
+
+using Request = std::pair<int64_t, int64_t>;
+
+// Both routines on the same bytes: str_slice_utf8 sees them up to the first NUL.
+struct Answers {
+    char *terminated;
+    char *known_length;
+};
+
+// Frees `got` after checking it holds exactly `want` then a NUL, and is well-formed.
+void expect_slice(char *got, const std::string &want, const std::string &where) {
+    if (got == nullptr) {
+        ADD_FAILURE() << "no result for " << where;
+        return;
+    }
+    EXPECT_EQ(std::string(got, want.size()), want) << where;
+    EXPECT_EQ(got[want.size()], '\0') << where;
+    EXPECT_TRUE(is_well_formed(std::string(got, want.size()))) << where;
+    std::free(got);
+}
+
+void expect_null(char *got, const std::string &where) {
+    EXPECT_EQ(got, nullptr) << where;
+    std::free(got);
+}
+
+// One call of each routine against the model; `bytes` handed to str_slice_utf8_n
+// in a buffer exactly its length, and to str_slice_utf8 with its terminator.
+void expect_model_answers(const std::string &bytes, int64_t start, int64_t end) {
+    const std::string where = testing::PrintToString(bytes) + " (" + std::to_string(start) + ", " +
+                              std::to_string(end) + ")";
+    const ExactBuffer buf(bytes);
+    const Utf8ModelSlice want = utf8_model_slice(bytes, start, end);
+    char *got = str_slice_utf8_n(buf.data, bytes.size(), start, end);
+    if (want.found) {
+        expect_slice(got, bytes.substr(want.from, want.to - want.from), "_n " + where);
+    } else {
+        expect_null(got, "_n " + where);
+    }
+    if (start < INT32_MIN || start > INT32_MAX || end < INT32_MIN || end > INT32_MAX) {
+        return;
+    }
+    const std::string text = bytes.substr(0, bytes.find('\0'));
+    const Utf8ModelSlice want_text = utf8_model_slice(text, start, end);
+    got = str_slice_utf8(text.c_str(), static_cast<int32_t>(start), static_cast<int32_t>(end));
+    if (want_text.found) {
+        expect_slice(got, text.substr(want_text.from, want_text.to - want_text.from), where);
+    } else {
+        expect_null(got, where);
+    }
+}
+
+struct KnownAnswer {
+    std::string bytes;
+    int64_t start;
+    int64_t end;
+    std::string expected;  // empty: no result
+};
+
+const std::string kHello = "h\u00e9llo w\u00f6rld";  // 11 characters, 13 bytes
+const std::string kCjk = "\u65e5\u672c\u8a9e\u306e\u30c6\u30ad\u30b9\u30c8";  // 8 characters
+const std::string kEmoji = "a\U0001f600b\U0001f389c";                         // 5 characters
+
+const KnownAnswer kKnownAnswers[] = {
+    {kHello, 0, 11, kHello},
+    {kHello, 0, 2, "h\u00e9"},
+    {kHello, 1, 2, "\u00e9"},
+    {kHello, -5, -1, "w\u00f6rl"},
+    {kHello, 6, 11, "w\u00f6rld"},
+    {kHello, -11, 11, kHello},
+    {kHello, 3, -3, "lo w\u00f6"},
+    {kHello, 0, 12, ""},
+    {kHello, 0, 13, ""},  // 13 bytes, but 11 characters
+    {kHello, -12, 5, ""},
+    {kHello, 0, -11, ""},
+    {kHello, 11, 11, ""},
+    {kHello, -1, 0, ""},
+    {kCjk, 0, 2, "\u65e5\u672c"},
+    {kCjk, -4, 8, "\u30c6\u30ad\u30b9\u30c8"},
+    {kCjk, 2, -5, "\u8a9e"},
+    {kCjk, -8, -7, "\u65e5"},
+    {kCjk, 0, 9, ""},
+    {kEmoji, 1, 2, "\U0001f600"},
+    {kEmoji, -2, -1, "\U0001f389"},
+    {kEmoji, 1, -1, "\U0001f600b\U0001f389"},
+    {kEmoji, 0, 6, ""},
+    {"", 0, 0, ""},
+    {"", 0, 1, ""},
+    {"", -1, 0, ""},
+};
+
+TEST(StrSliceUtf8, KnownAnswers) {
+    for (const KnownAnswer &k : kKnownAnswers) {
+        const std::string where = testing::PrintToString(k.bytes) + " (" + std::to_string(k.start) +
+                                  ", " + std::to_string(k.end) + ")";
+        const ExactBuffer buf(k.bytes);
+        const auto start = static_cast<int32_t>(k.start);
+        const auto end = static_cast<int32_t>(k.end);
+        char *terminated = str_slice_utf8(k.bytes.c_str(), start, end);
+        char *known_length = str_slice_utf8_n(buf.data, k.bytes.size(), k.start, k.end);
+        if (k.expected.empty()) {
+            expect_null(terminated, where);
+            expect_null(known_length, "_n " + where);
+        } else {
+            expect_slice(terminated, k.expected, where);
+            expect_slice(known_length, k.expected, "_n " + where);
+        }
+    }
+}
+
+// U+0000 is a character of str_slice_utf8_n's buffer; str_slice_utf8 stops there.
+TEST(StrSliceUtf8, NulIsACharacterOfTheBuffer) {
+    const std::string bytes("\u00e9\0\u4e2d\0\U0001f600", 11);
+    const ExactBuffer buf(bytes);
+    const struct {
+        int64_t start, end;
+        std::string expected;
+    } kCases[] = {
+        {0, 5, bytes},
+        {1, 4, std::string("\0\u4e2d\0", 5)},
+        {-2, -1, std::string("\0", 1)},
+        {-5, 1, "\u00e9"},
+        {0, 6, ""},
+    };
+    for (const auto &c : kCases) {
+        const std::string where = std::to_string(c.start) + ", " + std::to_string(c.end);
+        char *got = str_slice_utf8_n(buf.data, bytes.size(), c.start, c.end);
+        if (c.expected.empty()) {
+            expect_null(got, where);
+        } else {
+            expect_slice(got, c.expected, where);
+        }
+    }
+    expect_slice(str_slice_utf8(bytes.c_str(), 0, 1), "\u00e9", "up to the NUL");
+    expect_null(str_slice_utf8(bytes.c_str(), 0, 2), "past the NUL");
+    expect_slice(str_slice_utf8(bytes.c_str(), -1, 1), "\u00e9", "the NUL ends the text");
+}
+
+TEST(StrSliceUtf8, NullOrUnusableInput) {
+    const Request kRequests[] = {{0, 1}, {-1, 0}, {0, -1}, {-1, 1}, {INT64_MIN, INT64_MAX}};
+    const char text[] = "h\xc3\xa9llo";
+    for (const auto &[start, end] : kRequests) {
+        const std::string where = std::to_string(start) + ", " + std::to_string(end);
+        expect_null(str_slice_utf8(nullptr, static_cast<int32_t>(start), static_cast<int32_t>(end)),
+                    where);
+        expect_null(str_slice_utf8_n(nullptr, 6, start, end), where);
+        expect_null(str_slice_utf8_n(text, 0, start, end), where);
+        for (size_t len : {size_t{INT64_MAX} + 1, SIZE_MAX}) {
+            expect_null(str_slice_utf8_n(text, len, start, end), where);
+        }
+    }
+}
+
+// Characters at the edges of each encoded length, among ASCII runs long
+// enough for any eight-byte step.
+const char32_t kEdgeCodePoints[] = {
+    U'a',  U'b',   U'c',   U'd',   U'e',    U'f',     U'g', U'h',  U'i',    0x7F,   0x80,    0x7FF,
+    0x800, 0xD7FF, 0xE000, 0xFFFF, 0x10000, 0x10FFFF, U'j', U'k',  0xE9,    0x4E2D, 0x1F600, U'l',
+    U'm',  U'n',   U'o',   U'p',   U'q',    U'r',     U's', 0x7FF, 0x10000, 0x800,
+};
+
+// The first `chars` characters, cycling through the edges; `nul` puts U+0000 among them.
+std::string text_of(size_t chars, bool nul) {
+    std::string out;
+    const size_t cycle = sizeof kEdgeCodePoints / sizeof kEdgeCodePoints[0];
+    for (size_t i = 0; i < chars; i++) {
+        const char32_t cp = kEdgeCodePoints[(i * 5 + chars) % cycle];
+        out += encode(nul && i % 7 == 3 ? 0 : cp);
+    }
+    return out;
+}
+
+TEST(StrSliceUtf8, AgreesWithModelNearEveryLength) {
+    for (size_t chars = 0; chars <= 40; chars++) {
+        for (bool nul : {false, true}) {
+            const std::string bytes = text_of(chars, nul);
+            const auto len = static_cast<int64_t>(chars);
+            const std::vector<int64_t> indexes = indexes_around(
+                len, {INT64_MIN, INT64_MIN + 1, int64_t{INT32_MIN}, int64_t{INT32_MIN} + 1,
+                      int64_t{INT32_MAX}, INT64_MAX - 1, INT64_MAX});
+            for (int64_t start : indexes) {
+                for (int64_t end : indexes) {
+                    expect_model_answers(bytes, start, end);
+                }
+            }
+        }
+    }
+}
+
+// Ill-formed bytes placed among good text; each row is bad from its first byte
+// to its last, so that it counts as one character on either side. The answer follows from which
+// characters the call looks at: a slice before the bad bytes is met by
+// non-negative indexes alone, one after them by negative indexes alone; every
+// other walk, and every copy, meets them.
+struct IllFormed {
+    const char *name;
+    std::string bad;
+};
+
+const IllFormed kIllFormed[] = {
+    {"overlong_two_byte_slash", "\xc0\xaf"},
+    {"overlong_c1", "\xc1\xbf"},
+    {"overlong_three_byte", "\xe0\x80\xaf"},
+    {"overlong_three_byte_edge", "\xe0\x9f\xbf"},
+    {"overlong_four_byte", "\xf0\x8f\xbf\xbf"},
+    {"surrogate_high", "\xed\xa0\x80"},
+    {"surrogate_low", "\xed\xbf\xbf"},
+    {"above_10ffff", "\xf4\x90\x80\x80"},
+    {"lead_f5", "\xf5\x80\x80\x80"},
+    {"lead_ff", "\xff"},
+    {"lone_continuation", "\x80"},
+    {"two_continuations", "\xbf\xbf"},
+    {"four_continuations", "\x80\x80\x80\x80"},
+    {"truncated_two", "\xc3"},
+    {"truncated_three", "\xe2\x82"},
+    {"truncated_four", "\xf0\x9f\x98"},
+    {"truncated_twice", "\xe2\x82\xe2\x82"},
+};
+
+// Text around the bad bytes: 12 characters before, 12 after, mixed widths.
+const std::string kBefore = "ab\u00e9cd\u4e2def\U0001f600ghi";
+const std::string kAfter = "jk\u00f6lm\u65e5no\U0001f389pqr";
+constexpr int64_t kSide = 12;
+
+enum class Place { before, inside, after };
+
+// Requests of every sign for a slice before, around or after the bad bytes,
+// counting them as one character; with `after_bad` false nothing follows them.
+std::vector<std::pair<Place, Request>> requests_around(bool after_bad) {
+    const int64_t n = kSide + 1 + (after_bad ? kSide : 0);  // characters, the bad bytes as one
+    std::vector<std::pair<Place, Request>> out;
+    auto add = [&](Place place, int64_t from, int64_t to) {
+        out.push_back({place, {from, to}});
+        out.push_back({place, {from - n, to - n}});
+        if (to < n) {
+            out.push_back({place, {from, to - n}});
+        }
+        out.push_back({place, {from - n, to}});
+    };
+    add(Place::before, 2, 9);
+    add(Place::before, 0, kSide);  // right up to the bad bytes
+    add(Place::inside, kSide - 2, kSide + 1);
+    add(Place::inside, kSide, kSide + 1);
+    if (after_bad) {
+        add(Place::after, kSide + 1, n);  // right after them
+        add(Place::after, kSide + 4, n - 2);
+    }
+    return out;
+}
+
+// The text a slice of good characters [from, to) copies, bad bytes counted as one.
+std::string good_slice(int64_t from, int64_t to, int64_t n) {
+    const std::string text = kBefore + "?" + kAfter;
+    const std::vector<size_t> starts = well_formed_prefix(text);
+    from = from < 0 ? from + n : from;
+    to = to < 0 ? to + n : to;
+    return text.substr(starts[static_cast<size_t>(from)],
+                       starts[static_cast<size_t>(to)] - starts[static_cast<size_t>(from)]);
+}
+
+void PrintTo(const IllFormed &row, std::ostream *os) {
+    *os << row.name;
+}
+
+class IllFormedBytes : public testing::TestWithParam<IllFormed> {};
+
+void check_placements(const std::string &bytes, bool after_bad, bool terminated_too) {
+    const int64_t n = kSide + 1 + (after_bad ? kSide : 0);
+    const ExactBuffer buf(bytes);
+    for (const auto &[place, request] : requests_around(after_bad)) {
+        const auto [start, end] = request;
+        const std::string where = testing::PrintToString(bytes) + " (" + std::to_string(start) +
+                                  ", " + std::to_string(end) + ")";
+        const bool unseen = (place == Place::before && start >= 0 && end >= 0) ||
+                            (place == Place::after && start < 0 && end < 0);
+        char *known_length = str_slice_utf8_n(buf.data, bytes.size(), start, end);
+        char *terminated = terminated_too
+                               ? str_slice_utf8(bytes.c_str(), static_cast<int32_t>(start),
+                                                static_cast<int32_t>(end))
+                               : nullptr;
+        if (unseen) {
+            expect_slice(known_length, good_slice(start, end, n), "_n " + where);
+            if (terminated_too) {
+                expect_slice(terminated, good_slice(start, end, n), where);
+            }
+        } else {
+            expect_null(known_length, "_n " + where);
+            expect_null(terminated, where);
+        }
+    }
+}
+
+TEST_P(IllFormedBytes, AmongGoodText) {
+    check_placements(kBefore + GetParam().bad + kAfter, true, true);
+}
+
+// Truncated or not, bad bytes at the very end of the buffer.
+TEST_P(IllFormedBytes, AtTheBufferEnd) {
+    check_placements(kBefore + GetParam().bad, false, true);
+}
+
+// Before a NUL: str_slice_utf8's string ends there; str_slice_utf8_n reads on.
+TEST_P(IllFormedBytes, BeforeANul) {
+    check_placements(kBefore + GetParam().bad + std::string(1, '\0') + kAfter.substr(1), true,
+                     false);
+    const std::string bytes = kBefore + GetParam().bad + std::string(1, '\0') + kAfter;
+    expect_slice(str_slice_utf8(bytes.c_str(), 1, 4), "b\u00e9c", "prefix before the NUL");
+    expect_null(str_slice_utf8(bytes.c_str(), -3, -1), "suffix before the NUL");
+    expect_null(str_slice_utf8(bytes.c_str(), 0, kSide + 1), "over the bad bytes");
+}
+
+// `ahead` characters, then the row's bad bytes, then `after`: a slice that
+// reaches the bad bytes gives NULL, one that stops short of them does not.
+void check_bad_bytes_at(const std::string &bad, int64_t ahead, char32_t filler,
+                        const std::string &after) {
+    std::string before;
+    for (int64_t i = 0; i < ahead; i++) {
+        before += encode(i % 3 == 0 ? filler : U'x');
+    }
+    const std::string bytes = before + bad + after;
+    const std::string where = testing::PrintToString(bytes);
+    const ExactBuffer buf(bytes);
+    const auto ahead32 = static_cast<int32_t>(ahead);
+    expect_null(str_slice_utf8(bytes.c_str(), 0, ahead32 + 20), where);
+    expect_null(str_slice_utf8_n(buf.data, bytes.size(), 0, ahead + 20), "_n " + where);
+    if (ahead > 0) {
+        expect_slice(str_slice_utf8(bytes.c_str(), 0, ahead32), before, where);
+        expect_slice(str_slice_utf8_n(buf.data, bytes.size(), 0, ahead), before, "_n " + where);
+    }
+}
+
+// Long texts, so that the bad bytes fall at every offset of a block of any
+// width up to 32 bytes, after ASCII or multi-byte characters and before both.
+TEST_P(IllFormedBytes, AtEveryOffsetOfALongText) {
+    const char32_t kFillers[] = {U'a', 0xE9, 0x4E2D, 0x1F600};
+    for (const std::string &after : {text_of(40, false), std::string(40, 'z')}) {
+        for (const char32_t filler : kFillers) {
+            for (int64_t ahead = 0; ahead < 40; ahead++) {
+                check_bad_bytes_at(GetParam().bad, ahead, filler, after);
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, IllFormedBytes, testing::ValuesIn(kIllFormed),
+                         [](const testing::TestParamInfo<IllFormed> &info) {
+                             return std::string(info.param.name);
+                         });
+
+// Good text filling one readable page exactly, with unreadable pages on both
+// sides: a buffer may run on into them, but only the slice's characters (and,
+// for a negative index, those between it and the end) may be read.
+class GuardedText : public testing::Test {
+  protected:
+    void SetUp() override {
+        page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+        map = mmap(nullptr, 3 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        ASSERT_NE(map, MAP_FAILED);
+        middle = static_cast<char *>(map) + page;
+        const char32_t kPattern[] = {U'a', 0xE9, 0x4E2D, 0x1F600, U'b', U'c', U'd',
+                                     U'e', U'f', U'g',   U'h',    U'i', 0x7FF};
+        std::string text;
+        for (size_t i = 0;; i++) {
+            const std::string next = encode(kPattern[i % (sizeof kPattern / sizeof kPattern[0])]);
+            if (text.size() + next.size() > page) {
+                break;
+            }
+            text += next;
+        }
+        text.resize(page, 'z');
+        std::memcpy(middle, text.data(), page);
+        chars = static_cast<int64_t>(well_formed_prefix(text).size() - 1);
+        ASSERT_TRUE(is_well_formed(text));
+        ASSERT_EQ(mprotect(map, page, PROT_NONE), 0);
+        ASSERT_EQ(mprotect(middle + page, page, PROT_NONE), 0);
+    }
+    void TearDown() override {
+        munmap(map, 3 * page);
+    }
+    std::string page_text() const {
+        return std::string(middle, page);
+    }
+    size_t page = 0;
+    void *map = nullptr;
+    char *middle = nullptr;
+    int64_t chars = 0;
+};
+
+// Non-negative indexes: the page is the whole slice and nothing follows it
+// that may be read, not even a terminator.
+TEST_F(GuardedText, ForwardReadsNothingPastTheSlice) {
+    const std::string text = page_text();
+    const std::vector<size_t> starts = well_formed_prefix(text);
+    for (int64_t from : {int64_t{0}, int64_t{1}, chars - 9, chars - 1}) {
+        const std::string want = text.substr(starts[static_cast<size_t>(from)]);
+        expect_slice(
+            str_slice_utf8(middle, static_cast<int32_t>(from), static_cast<int32_t>(chars)), want,
+            "from " + std::to_string(from));
+        expect_slice(str_slice_utf8_n(middle, page + 100, from, chars), want,
+                     "_n from " + std::to_string(from));
+    }
+}
+
+// Negative indexes: the buffer starts on the unreadable page before.
+TEST_F(GuardedText, BackwardReadsNothingBeforeTheSlice) {
+    const std::string text = page_text();
+    const std::vector<size_t> starts = well_formed_prefix(text);
+    const size_t ahead = 100;
+    for (int64_t to : {int64_t{-1}, int64_t{-8}, -chars + 1}) {
+        const auto to_byte = starts[static_cast<size_t>(chars + to)];
+        expect_slice(str_slice_utf8_n(middle - ahead, ahead + page, -chars, to),
+                     text.substr(0, to_byte), "to " + std::to_string(to));
+    }
+}
+
+}  // namespace

@@ -1,0 +1,274 @@
+#include "utf8_walk.h"
+
+#include <cstddef>
+#include <cstring>
+
+namespace str_slice_internal {
+
+namespace {
+
+using Byte = unsigned char;
+
+enum class Stop { done, ill_formed, out_of_bytes };
+
+constexpr uint64_t kHighBits = 0x8080808080808080U;
+
+bool is_continuation(Byte b) {
+    return (b & 0xC0U) == 0x80U;
+}
+
+// How many bytes a character starting with `b` has: 1 to 4, or 0 when no
+// well-formed character starts so (continuation bytes, C0, C1, F5 to FF).
+unsigned announced_length(Byte b) {
+    if (b < 0x80U) {
+        return 1;
+    }
+    if (b < 0xC2U) {
+        return 0;
+    }
+    if (b < 0xE0U) {
+        return 2;
+    }
+    if (b < 0xF0U) {
+        return 3;
+    }
+    return b < 0xF5U ? 4 : 0;
+}
+
+// Whether the `length` bytes at p, whose lead announced that length, are one
+// well-formed character. The second byte's range rules out overlong forms
+// (E0, F0), surrogates (ED) and code points above U+10FFFF (F4).
+bool well_formed(const Byte *p, unsigned length) {
+    switch (length) {
+        case 1:
+            return true;
+        case 2:
+            return is_continuation(p[1]);
+        case 3: {
+            const unsigned low = p[0] == 0xE0U ? 0xA0U : 0x80U;
+            const unsigned high = p[0] == 0xEDU ? 0x9FU : 0xBFU;
+            return p[1] >= low && p[1] <= high && is_continuation(p[2]);
+        }
+        default: {
+            const unsigned low = p[0] == 0xF0U ? 0x90U : 0x80U;
+            const unsigned high = p[0] == 0xF4U ? 0x8FU : 0xBFU;
+            return p[1] >= low && p[1] <= high && is_continuation(p[2]) && is_continuation(p[3]);
+        }
+    }
+}
+
+uint64_t load_word(const Byte *p) {
+    uint64_t word = 0;
+    std::memcpy(&word, p, sizeof word);
+    return word;
+}
+
+#if defined(__GNUC__)
+#define STR_SLICE_VECTOR_WALK 1
+// Sixteen bytes at a time with the compiler's portable vectors (SSE2 on
+// x86-64, NEON on ARM, plain words elsewhere). A byte's role follows from it
+// and the three before it, so a block is checked whole and its characters
+// counted without a branch per character. Each comparison gives 0xFF or 0.
+typedef Byte Block __attribute__((vector_size(16)));
+typedef signed char Mask __attribute__((vector_size(16)));
+
+Block load_block(const Byte *p) {
+    Block block;
+    std::memcpy(&block, p, sizeof block);
+    return block;
+}
+
+uint64_t lanes_set(Mask mask) {
+    uint64_t halves[2];
+    const Mask ones = mask & 1;
+    std::memcpy(halves, &ones, sizeof halves);
+    return ((halves[0] + halves[1]) * 0x0101010101010101U) >> 56;
+}
+
+bool any_set(Mask mask) {
+    uint64_t halves[2];
+    std::memcpy(halves, &mask, sizeof halves);
+    return (halves[0] | halves[1]) != 0;
+}
+
+// Moves p over whole blocks while at least 16 characters are wanted, so that
+// each block lies inside the characters the walk must pass. p starts and ends
+// on a character's first byte, with three bytes already walked before it:
+// they are read again, as the predecessors of the block's first bytes. False
+// when a block holds an ill-formed character.
+bool walk_blocks(const Byte *&p, const Byte *limit, uint64_t &n) {
+    while (n >= 16 && limit - p >= 16) {
+        const Block x = load_block(p);
+        const Block before1 = load_block(p - 1);
+        const Block before2 = load_block(p - 2);
+        const Block before3 = load_block(p - 3);
+        const Mask wanted = (before1 >= 0xC0) | (before2 >= 0xE0) | (before3 >= 0xF0);
+        if (!any_set(~(x < 0x80) | wanted)) {  // ASCII, with no character to finish
+            p += 16;
+            n -= 16;
+            continue;
+        }
+        const Mask continuation = (x >= 0x80) & (x < 0xC0);
+        const Mask wrong = (wanted ^ continuation) | (x >= 0xF5) | (x == 0xC0) | (x == 0xC1) |
+                           ((before1 == 0xE0) & (x < 0xA0)) |  // overlong
+                           ((before1 == 0xED) & (x > 0x9F)) |  // surrogate
+                           ((before1 == 0xF0) & (x < 0x90)) |  // overlong
+                           ((before1 == 0xF4) & (x > 0x8F));   // above U+10FFFF
+        if (any_set(wrong)) {
+            return false;
+        }
+        n -= 16 - lanes_set(continuation);
+        p += 16;
+    }
+    // A character begun in the last block and not ended there: start it again.
+    for (unsigned back = 1; back <= 3; back++) {
+        const Byte b = p[-static_cast<ptrdiff_t>(back)];
+        if (b >= 0xC0U && announced_length(b) > back) {
+            p -= back;
+            n++;
+            break;
+        }
+        if (!is_continuation(b)) {
+            break;
+        }
+    }
+    return true;
+}
+#endif
+
+// Moves p over up to n characters inside [p, limit), counting them off n.
+// Eight bytes are read at once only while eight more characters are wanted, so
+// the read stays inside the characters the walk must pass anyway.
+Stop walk_forward(const Byte *&p, const Byte *limit, uint64_t &n) {
+#if defined(STR_SLICE_VECTOR_WALK)
+    const Byte *begin = p;
+#endif
+    while (n > 0) {
+#if defined(STR_SLICE_VECTOR_WALK)
+        if (n >= 16 && p - begin >= 3 && limit - p >= 16) {
+            if (!walk_blocks(p, limit, n)) {
+                return Stop::ill_formed;
+            }
+            continue;
+        }
+#endif
+        if (n >= 8 && limit - p >= 8 && (load_word(p) & kHighBits) == 0) {
+            p += 8;
+            n -= 8;
+            continue;
+        }
+        if (p == limit) {
+            return Stop::out_of_bytes;
+        }
+        const unsigned length = announced_length(*p);
+        if (length == 0) {
+            return Stop::ill_formed;
+        }
+        if (static_cast<size_t>(limit - p) < length) {
+            return Stop::out_of_bytes;
+        }
+        if (!well_formed(p, length)) {
+            return Stop::ill_formed;
+        }
+        p += length;
+        n--;
+    }
+    return Stop::done;
+}
+
+}  // namespace
+
+const char *utf8_forward(const char *p, uint64_t n, const char *limit) {
+    const auto *at = reinterpret_cast<const Byte *>(p);
+    if (walk_forward(at, reinterpret_cast<const Byte *>(limit), n) != Stop::done) {
+        return nullptr;
+    }
+    return reinterpret_cast<const char *>(at);
+}
+
+const char *utf8_forward_terminated(const char *p, uint64_t n) {
+    // [at, known) holds no NUL: there the walk may take its wide steps. The
+    // characters still wanted take at least a byte each, and the one at `at`
+    // as many as its lead announces, so the string is measured that far and
+    // no further, a bounded piece at a time so that each piece is walked
+    // while it is still in cache. A few characters are not worth measuring:
+    // they are walked a byte at a time, and a NUL stops that walk by being
+    // neither a lead nor a continuation byte.
+    constexpr uint64_t kPiece = 16384;
+    constexpr uint64_t kFew = 32;
+    const auto *at = reinterpret_cast<const Byte *>(p);
+    const Byte *known = at;
+    while (n >= kFew) {
+        switch (walk_forward(at, known, n)) {
+            case Stop::done:
+                return reinterpret_cast<const char *>(at);
+            case Stop::ill_formed:
+                return nullptr;
+            case Stop::out_of_bytes:
+                break;
+        }
+        const uint64_t wanted =
+            at == known ? n : announced_length(*at) + (n - 1) - static_cast<uint64_t>(known - at);
+        const size_t more = ::strnlen(reinterpret_cast<const char *>(known),
+                                      static_cast<size_t>(wanted < kPiece ? wanted : kPiece));
+        if (more == 0) {
+            return nullptr;  // the string ends first, or inside a character
+        }
+        known += more;
+    }
+    for (; n > 0; n--) {
+        const unsigned length = announced_length(*at);
+        if (length == 0 || *at == 0) {
+            return nullptr;
+        }
+        for (unsigned i = 1; i < length; i++) {
+            if (!is_continuation(at[i])) {
+                return nullptr;
+            }
+        }
+        if (!well_formed(at, length)) {
+            return nullptr;
+        }
+        at += length;
+    }
+    return reinterpret_cast<const char *>(at);
+}
+
+const char *utf8_backward(const char *first, const char *p, uint64_t n) {
+    const auto *begin = reinterpret_cast<const Byte *>(first);
+    const auto *at = reinterpret_cast<const Byte *>(p);
+    while (n > 0) {
+        if (n >= 8 && at - begin >= 8 && (load_word(at - 8) & kHighBits) == 0) {
+            at -= 8;
+            n -= 8;
+            continue;
+        }
+        if (at == begin) {
+            return nullptr;
+        }
+        // Back over at most three continuation bytes to the lead.
+        const Byte *lead = at - 1;
+        while (is_continuation(*lead)) {
+            if (lead == begin || at - lead == 4) {
+                return nullptr;
+            }
+            --lead;
+        }
+        const auto length = static_cast<unsigned>(at - lead);
+        if (announced_length(*lead) != length || !well_formed(lead, length)) {
+            return nullptr;
+        }
+        at = lead;
+        n--;
+    }
+    return reinterpret_cast<const char *>(at);
+}
+
+bool utf8_whole(const char *from, const char *to) {
+    const auto *at = reinterpret_cast<const Byte *>(from);
+    const auto *limit = reinterpret_cast<const Byte *>(to);
+    uint64_t unlimited = UINT64_MAX;
+    return walk_forward(at, limit, unlimited) == Stop::out_of_bytes && at == limit;
+}
+
+}  // namespace str_slice_internal
