@@ -1,13 +1,20 @@
 #!/usr/bin/env bash
-# Builds the benchmark, runs it and prints the ratio table. Extra arguments go
-# to the benchmark binary (for example --benchmark_min_time=0.01 for a quick run).
+# Builds the benchmarks, runs each case five times and prints the ratio tables
+# and goals. Extra arguments go to both benchmark binaries (for example
+# --benchmark_min_time=0.01 for a quick run, or --benchmark_filter=...).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 cmake --preset bench >/dev/null
 cmake --build --preset bench >/dev/null
-result=build/bench/result.json
-build/bench/bench/str_slice_bench --benchmark_repetitions=5 \
-  --benchmark_report_aggregates_only=true \
-  --benchmark_out="$result" --benchmark_out_format=json "$@" >/dev/null
-python3 bench/ratios.py "$result"
+for bench in str_slice_bench str_slice_utf8_bench; do
+  result=build/bench/$bench.json
+  "build/bench/bench/$bench" --benchmark_repetitions=5 \
+    --benchmark_report_aggregates_only=true \
+    --benchmark_out="$result" --benchmark_out_format=json "$@" >/dev/null
+done
+echo "## bytes"
+python3 bench/ratios.py build/bench/str_slice_bench.json
+echo
+echo "## characters"
+python3 bench/utf8_ratios.py build/bench/str_slice_utf8_bench.json

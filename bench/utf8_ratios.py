@@ -1,0 +1,86 @@
+#!/usr/bin/env python3
+"""Turns str_slice_utf8_bench's JSON output into the ratio table and the goals."""
+import json
+import sys
+
+UNIT_NS = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
+SCRIPTS = ("ascii", "mixed", "cjk")
+
+
+def load(path):
+    """Real time in ns by (shape, implementation, script, bytes): the fastest of
+    the repetitions where the run was repeated, else the single run."""
+    with open(path) as f:
+        runs = json.load(f)["benchmarks"]
+    times = {}
+    repeated = any(run.get("aggregate_name") == "min" for run in runs)
+    for run in runs:
+        aggregate = run.get("aggregate_name")
+        if run.get("run_type") == "aggregate" and aggregate != "min":
+            continue
+        if run.get("error_occurred"):
+            sys.exit(f"{run['name']}: {run.get('error_message')}")
+        shape, impl, script, arg = run["run_name"].split("/")
+        key = (shape, impl, script, int(arg.split(":")[-1]))
+        if aggregate == "min" or key not in times:
+            times[key] = run["real_time"] * UNIT_NS[run["time_unit"]]
+    return times, repeated
+
+
+def size_name(n):
+    for unit, scale in (("MiB", 1 << 20), ("KiB", 1 << 10)):
+        if n >= scale:
+            return f"{n // scale} {unit}"
+    return f"{n} B"
+
+
+def verdict(ok):
+    return "met" if ok else "NOT met"
+
+
+def main():
+    if len(sys.argv) != 2:
+        sys.exit("usage: utf8_ratios.py RESULT.json")
+    t, repeated = load(sys.argv[1])
+    sizes = sorted({key[3] for key in t})
+    small, mid, largest = 64, 1 << 20, sizes[-1]
+
+    print("| text | prefix: str_slice_utf8 | suffix: str_slice_utf8_n "
+          "| whole: str_slice_utf8 / GLib | whole: str_slice_utf8_n / GLib "
+          "| whole: str_slice_utf8 / GLib checked | whole: str_slice_utf8 / copy |")
+    print("|---|---|---|---|---|---|---|")
+    for script in SCRIPTS:
+        for n in sizes:
+            whole = t["whole", "str_slice_utf8", script, n]
+            print(f"| {script} {size_name(n)} "
+                  f"| {t['prefix', 'str_slice_utf8', script, n]:.1f} ns "
+                  f"| {t['suffix', 'str_slice_utf8_n', script, n]:.1f} ns "
+                  f"| {whole / t['whole', 'glib', script, n]:.2f} "
+                  f"| {t['whole', 'str_slice_utf8_n', script, n] / t['whole', 'glib', script, n]:.2f} "
+                  f"| {whole / t['whole', 'glib_checked', script, n]:.2f} "
+                  f"| {whole / t['whole', 'copy', script, n]:.2f} |")
+
+    print()
+    if not repeated:
+        print("single short runs: a smoke test, not a measurement (bench/run.sh measures)")
+        return
+    growth = max(t[shape, impl, script, largest] / t[shape, impl, script, small]
+                 for shape, impl in (("prefix", "str_slice_utf8"), ("prefix", "str_slice_utf8_n"),
+                                     ("suffix", "str_slice_utf8_n"))
+                 for script in SCRIPTS)
+    print(f"goal: 16-character prefix (both forms) and str_slice_utf8_n's 16-character suffix of "
+          f"{size_name(largest)} within 4x of {size_name(small)}: worst {growth:.2f}x, "
+          f"{verdict(growth <= 4)}")
+    for n, limit in ((mid, 0.5), (largest, 1.0)):
+        worst = max(t["whole", impl, script, n] / t["whole", "glib", script, n]
+                    for impl in ("str_slice_utf8", "str_slice_utf8_n") for script in SCRIPTS)
+        print(f"goal: whole text, validated, at most {limit}x GLib's unchecked g_utf8_substring "
+              f"at {size_name(n)}: worst {worst:.2f}x, {verdict(worst <= limit)}")
+    ascii_copy = max(t["whole", impl, "ascii", largest] / t["whole", "copy", "ascii", largest]
+                     for impl in ("str_slice_utf8", "str_slice_utf8_n"))
+    print(f"goal: whole ASCII text of {size_name(largest)} within 1.5x of malloc + memcpy: "
+          f"worst {ascii_copy:.2f}x, {verdict(ascii_copy <= 1.5)}")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,22 @@
+// The texts the character benchmarks slice: ASCII, mixed (Latin with accents,
+// CJK, emoji) and CJK, each exactly `bytes` long and made of whole characters.
+#ifndef UTF8_TEXTS_H
+#define UTF8_TEXTS_H
+
+#include <cstddef>
+#include <cstdint>
+
+enum class Script { ascii, mixed, cjk };
+
+const char *script_name(Script script);
+
+struct Utf8Text {
+    const char *bytes;  // NUL-terminated
+    size_t size;        // bytes before the NUL
+    int64_t chars;      // characters
+};
+
+// Made once per script and size, then kept.
+Utf8Text utf8_text(Script script, size_t bytes);
+
+#endif
