@@ -80,7 +80,7 @@ tidy() {
   shift
   printf '%s\n' "$@" | xargs -P 2 -n 1 clang-tidy -p "$db" --quiet
 }
-tidy build/check-clang str_slice.cpp str_slice_utf8.cpp utf8_walk.cpp main.cpp tests/*.cpp
+tidy build/check-clang str_slice.cpp str_slice_utf8.cpp utf8_walk.cpp main.cpp tests/*/*.cpp
 tidy build/bench bench/*.cpp
 tidy build/fuzz fuzz/*.cpp
 

@@ -5,10 +5,10 @@
 # Usage: package_test.sh SOURCE_DIR SCRATCH_DIR C_COMPILER CXX_COMPILER VERSION
 set -euo pipefail
 src=$1 work=$2 cc=$3 cxx=$4 version=$5
-consumer=$src/tests/package
+consumer=$src/tests/library/consumer
 
-# shellcheck source=check_helpers.sh
-source "$(dirname "$0")/check_helpers.sh"
+# shellcheck source=../support/check_helpers.sh
+source "$(dirname "$0")/../support/check_helpers.sh"
 compilers=(-DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx")
 
 # The static build installs to a plain prefix; the shared one as a distribution

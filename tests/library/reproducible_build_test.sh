@@ -7,8 +7,8 @@ set -euo pipefail
 src=$1 work=$2 version=$5
 export CC=$3 CXX=$4
 
-# shellcheck source=check_helpers.sh
-source "$(dirname "$0")/check_helpers.sh"
+# shellcheck source=../support/check_helpers.sh
+source "$(dirname "$0")/../support/check_helpers.sh"
 
 rm -rf "$work"
 copies=("$work/a/str_slice" "$work/elsewhere/much/deeper/checkout")
