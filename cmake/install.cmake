@@ -3,14 +3,16 @@ include(CMakePackageConfigHelpers)
 
 set(STR_SLICE_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/str_slice)
 
-install(TARGETS str_slice EXPORT str_slice-targets
-  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
-  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} NAMELINK_COMPONENT Development
-  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
-  FILE_SET HEADERS DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+# Components: Runtime is what a program needs to run, Development what it
+# needs to build.
+install(TARGETS str_slice ${str_slice_static} EXPORT str_slice-targets
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Development
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Runtime NAMELINK_COMPONENT Development
+  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime
+  FILE_SET HEADERS DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT Development)
 install(EXPORT str_slice-targets
   NAMESPACE str_slice::
-  DESTINATION ${STR_SLICE_CMAKE_DIR})
+  DESTINATION ${STR_SLICE_CMAKE_DIR} COMPONENT Development)
 
 configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/str_slice-config.cmake.in
   ${PROJECT_BINARY_DIR}/str_slice-config.cmake
@@ -21,7 +23,7 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/str_slice-config-version.
 install(FILES
   ${PROJECT_BINARY_DIR}/str_slice-config.cmake
   ${PROJECT_BINARY_DIR}/str_slice-config-version.cmake
-  DESTINATION ${STR_SLICE_CMAKE_DIR})
+  DESTINATION ${STR_SLICE_CMAKE_DIR} COMPONENT Development)
 
 # The .pc file finds its prefix from where it lies, so `cmake --install --prefix`
 # and a moved tree both work; absolute install dirs are taken as they are.
@@ -41,7 +43,7 @@ foreach(dir LIBDIR INCLUDEDIR)
   endif()
 endforeach()
 configure_file(${CMAKE_CURRENT_LIST_DIR}/str_slice.pc.in ${PROJECT_BINARY_DIR}/str_slice.pc @ONLY)
-install(FILES ${PROJECT_BINARY_DIR}/str_slice.pc DESTINATION ${pc_dir})
+install(FILES ${PROJECT_BINARY_DIR}/str_slice.pc DESTINATION ${pc_dir} COMPONENT Development)
 
 # Every routine's man page is the one page, under its own name as a link.
 set(man_pages ${PROJECT_SOURCE_DIR}/man/str_slice.3)
@@ -49,5 +51,6 @@ foreach(name str_slice_n str_slice_utf8 str_slice_utf8_n)
   file(CREATE_LINK str_slice.3 ${PROJECT_BINARY_DIR}/${name}.3 SYMBOLIC)
   list(APPEND man_pages ${PROJECT_BINARY_DIR}/${name}.3)
 endforeach()
-install(FILES ${man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man3)
-install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man3 COMPONENT Development)
+# Debian's packages carry the licence as their copyright files instead.
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT Licence)

@@ -8,7 +8,8 @@ step() { printf '\n=== %s\n' "$*"; }
 
 # What the checks need, from Debian's packages; whatever is missing is installed.
 packages=(cmake g++ clang clang-format clang-tidy libclang-rt-14-dev libgtest-dev
-  libbenchmark-dev libglib2.0-dev valgrind python3 git pkg-config mandoc hyperfine binutils)
+  libbenchmark-dev libglib2.0-dev valgrind python3 git pkg-config mandoc hyperfine binutils
+  abigail-tools dpkg-dev lintian)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -24,7 +25,7 @@ if ((${#missing[@]})); then
     apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
-mapfile -t sources < <(git ls-files '*.c' '*.cpp' '*.h')
+mapfile -t sources < <(tests/list_sources.sh)
 
 step "format: the tree follows .clang-format"
 clang-format --dry-run --Werror "${sources[@]}"
