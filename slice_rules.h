@@ -25,64 +25,71 @@ inline uint64_t units_back(int64_t index) {
     return uint64_t{0} - static_cast<uint64_t>(index);
 }
 
+// Where no position is.
+constexpr uint64_t kNowhere = UINT64_MAX;
+
 // A non-negative index counts units forward from the first; a negative one
 // counts back from the end, which only then is looked for. An index that runs
 // off the text, an empty range and a failed allocation all give NULL. So start
 // lies in [-len, len - 1] and end in [-len, len] without len ever being counted
 // unless an index is negative.
 //
-// `Text` supplies, for positions it hands out:
-//   begin()                    the first unit;
-//   end()                      one past the last (may scan for it);
-//   forward(p, n, limit)       n units on from p, reading nothing at or past
-//                              limit (nullptr: no limit but the text's end), or nullptr;
-//   backward(p, n)             n units back from p, or nullptr;
-//   whole_units(from, to)      whether [from, to) holds nothing but whole, valid units.
+// Positions are byte offsets from data(), so that no pointer is ever formed
+// outside the text, whatever length a caller claims. `Text` supplies:
+//   data()                      the first byte, or nullptr for no text;
+//   end()                       the offset one past the last unit (may scan for it);
+//   forward(from, n, limit)     the offset n units on from `from`, reading nothing at
+//                               or past `limit` (kNowhere: not known yet), or kNowhere;
+//   backward(from, n)           the offset n units back from `from`, or kNowhere;
+//   whole_units(from, to)       whether [from, to) holds whole, valid units alone.
 // Units passed on a walk, and those copied, are the only ones examined.
 template <class Text>
 char *slice_by_rules(const Text &text, int64_t start, int64_t end) {
-    const char *first = text.begin();
+    const char *first = text.data();
     if (first == nullptr) {
         return nullptr;
     }
+    uint64_t from = kNowhere;
+    uint64_t to = kNowhere;
     if (start >= 0 && end >= 0) {
         if (end <= start) {
             return nullptr;
         }
-        const char *from = text.forward(first, static_cast<uint64_t>(start), nullptr);
-        const char *to = from == nullptr
-                             ? nullptr
-                             : text.forward(from, static_cast<uint64_t>(end - start), nullptr);
-        return to == nullptr ? nullptr : copy_run(from, static_cast<size_t>(to - from));
-    }
-    const char *last = text.end();
-    if (last == nullptr) {
-        return nullptr;
-    }
-    const char *from = nullptr;
-    const char *to = nullptr;
-    if (start < 0 && end < 0) {
-        if (end <= start) {
-            return nullptr;
-        }
-        to = text.backward(last, units_back(end));
-        from = to == nullptr ? nullptr : text.backward(to, units_back(start) - units_back(end));
-    } else if (start >= 0) {
-        // The walk from each side leaves the run between them unseen.
-        from = text.forward(first, static_cast<uint64_t>(start), last);
-        to = from == nullptr ? nullptr : text.backward(last, units_back(end));
-        if (to == nullptr || to <= from || !text.whole_units(from, to)) {
-            return nullptr;
+        from = text.forward(0, static_cast<uint64_t>(start), kNowhere);
+        if (from != kNowhere) {
+            to = text.forward(from, static_cast<uint64_t>(end - start), kNowhere);
         }
     } else {
-        // The walk to `to` covers the run it ends.
-        from = text.backward(last, units_back(start));
-        to = from == nullptr ? nullptr : text.forward(first, static_cast<uint64_t>(end), last);
+        const uint64_t last = text.end();
+        if (start < 0 && end < 0) {
+            if (end <= start) {
+                return nullptr;
+            }
+            to = text.backward(last, units_back(end));
+            if (to != kNowhere) {
+                from = text.backward(to, units_back(start) - units_back(end));
+            }
+        } else if (start >= 0) {
+            // The walk from each side leaves the run between them unseen.
+            from = text.forward(0, static_cast<uint64_t>(start), last);
+            if (from != kNowhere) {
+                to = text.backward(last, units_back(end));
+            }
+            if (to == kNowhere || to <= from || !text.whole_units(from, to)) {
+                return nullptr;
+            }
+        } else {
+            // The walk to `to` covers the run it ends.
+            from = text.backward(last, units_back(start));
+            if (from != kNowhere) {
+                to = text.forward(0, static_cast<uint64_t>(end), last);
+            }
+        }
     }
-    if (from == nullptr || to == nullptr || to <= from) {
+    if (from == kNowhere || to == kNowhere || to <= from) {
         return nullptr;
     }
-    return copy_run(from, static_cast<size_t>(to - from));
+    return copy_run(first + from, static_cast<size_t>(to - from));
 }
 
 }  // namespace str_slice_internal

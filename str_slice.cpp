@@ -6,37 +6,38 @@
 
 namespace {
 
+using str_slice_internal::kNowhere;
 using str_slice_internal::slice_by_rules;
 
-// Steps over bytes inside known bounds.
-const char *bytes_forward(const char *p, uint64_t n, const char *limit) {
-    return static_cast<uint64_t>(limit - p) >= n ? p + n : nullptr;
+// Steps over bytes inside known bounds: arithmetic alone, nothing is read.
+uint64_t bytes_forward(uint64_t from, uint64_t n, uint64_t limit) {
+    return limit - from >= n ? from + n : kNowhere;
 }
 
-const char *bytes_backward(const char *first, const char *p, uint64_t n) {
-    return static_cast<uint64_t>(p - first) >= n ? p - n : nullptr;
+uint64_t bytes_backward(uint64_t from, uint64_t n) {
+    return from >= n ? from - n : kNowhere;
 }
 
 // A NUL-terminated string: its end is found only when an index needs it, and a
 // walk with no known end measures that far and no further.
 struct TerminatedBytes {
     const char *str;
-    const char *begin() const {
+    const char *data() const {
         return str;
     }
-    const char *end() const {
-        return str + std::strlen(str);
+    uint64_t end() const {
+        return std::strlen(str);
     }
-    const char *forward(const char *p, uint64_t n, const char *limit) const {
-        if (limit != nullptr) {
-            return bytes_forward(p, n, limit);
+    uint64_t forward(uint64_t from, uint64_t n, uint64_t limit) const {
+        if (limit != kNowhere) {
+            return bytes_forward(from, n, limit);
         }
-        return ::strnlen(p, static_cast<size_t>(n)) == n ? p + n : nullptr;
+        return ::strnlen(str + from, static_cast<size_t>(n)) == n ? from + n : kNowhere;
     }
-    const char *backward(const char *p, uint64_t n) const {
-        return bytes_backward(str, p, n);
+    static uint64_t backward(uint64_t from, uint64_t n) {
+        return bytes_backward(from, n);
     }
-    static bool whole_units(const char *, const char *) {
+    static bool whole_units(uint64_t, uint64_t) {
         return true;
     }
 };
@@ -45,19 +46,19 @@ struct TerminatedBytes {
 struct BufferBytes {
     const char *buf;
     size_t len;
-    const char *begin() const {
+    const char *data() const {
         return len == 0 || len > static_cast<size_t>(INT64_MAX) ? nullptr : buf;
     }
-    const char *end() const {
-        return buf + len;
+    uint64_t end() const {
+        return len;
     }
-    const char *forward(const char *p, uint64_t n, const char * /*limit*/) const {
-        return bytes_forward(p, n, end());
+    uint64_t forward(uint64_t from, uint64_t n, uint64_t /*limit*/) const {
+        return bytes_forward(from, n, len);
     }
-    const char *backward(const char *p, uint64_t n) const {
-        return bytes_backward(buf, p, n);
+    static uint64_t backward(uint64_t from, uint64_t n) {
+        return bytes_backward(from, n);
     }
-    static bool whole_units(const char *, const char *) {
+    static bool whole_units(uint64_t, uint64_t) {
         return true;
     }
 };

@@ -6,29 +6,37 @@
 
 namespace {
 
+using str_slice_internal::kNowhere;
 using str_slice_internal::slice_by_rules;
 using str_slice_internal::utf8_backward;
 using str_slice_internal::utf8_forward;
 using str_slice_internal::utf8_forward_terminated;
 using str_slice_internal::utf8_whole;
 
+// The walks read the text, so here the length a caller gives must be true.
+uint64_t offset_of(const char *found, const char *text) {
+    return found == nullptr ? kNowhere : static_cast<uint64_t>(found - text);
+}
+
 // A NUL-terminated string, measured with strlen only when an index is negative.
 struct TerminatedText {
     const char *str;
-    const char *begin() const {
+    const char *data() const {
         return str;
     }
-    const char *end() const {
-        return str + std::strlen(str);
+    uint64_t end() const {
+        return std::strlen(str);
     }
-    static const char *forward(const char *p, uint64_t n, const char *limit) {
-        return limit != nullptr ? utf8_forward(p, n, limit) : utf8_forward_terminated(p, n);
+    uint64_t forward(uint64_t from, uint64_t n, uint64_t limit) const {
+        return offset_of(limit != kNowhere ? utf8_forward(str + from, n, str + limit)
+                                           : utf8_forward_terminated(str + from, n),
+                         str);
     }
-    const char *backward(const char *p, uint64_t n) const {
-        return utf8_backward(str, p, n);
+    uint64_t backward(uint64_t from, uint64_t n) const {
+        return offset_of(utf8_backward(str, str + from, n), str);
     }
-    static bool whole_units(const char *from, const char *to) {
-        return utf8_whole(from, to);
+    bool whole_units(uint64_t from, uint64_t to) const {
+        return utf8_whole(str + from, str + to);
     }
 };
 
@@ -36,20 +44,20 @@ struct TerminatedText {
 struct BufferText {
     const char *buf;
     size_t len;
-    const char *begin() const {
+    const char *data() const {
         return len == 0 || len > static_cast<size_t>(INT64_MAX) ? nullptr : buf;
     }
-    const char *end() const {
-        return buf + len;
+    uint64_t end() const {
+        return len;
     }
-    const char *forward(const char *p, uint64_t n, const char * /*limit*/) const {
-        return utf8_forward(p, n, end());
+    uint64_t forward(uint64_t from, uint64_t n, uint64_t /*limit*/) const {
+        return offset_of(utf8_forward(buf + from, n, buf + len), buf);
     }
-    const char *backward(const char *p, uint64_t n) const {
-        return utf8_backward(buf, p, n);
+    uint64_t backward(uint64_t from, uint64_t n) const {
+        return offset_of(utf8_backward(buf, buf + from, n), buf);
     }
-    static bool whole_units(const char *from, const char *to) {
-        return utf8_whole(from, to);
+    bool whole_units(uint64_t from, uint64_t to) const {
+        return utf8_whole(buf + from, buf + to);
     }
 };
 
