@@ -39,7 +39,7 @@ expect_broken() {
   echo "$name: caught"
   grep -m1 "BROKEN" <<<"$report"
 }
-expect_broken removed_routine str_slice_n '/^ *str_slice_n;$/d' str_slice.map
+expect_broken removed_routine str_slice_n '/^str_slice_n$/d' str_slice.exports
 expect_broken changed_signature str_slice_n \
   's/str_slice_n(const char \*buf, size_t len,/str_slice_n(const char *buf, uint32_t len,/' \
   str_slice.h str_slice.cpp

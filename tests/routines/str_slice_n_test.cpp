@@ -1,9 +1,7 @@
 // str_slice_n on its own: buffers with NUL and high bytes against the model for
-// every index pair near each length and the int64 extremes, lengths no buffer
-// can have, and reads confined to the slice.
+// every index pair near each length and the int64 extremes, and lengths no
+// buffer can have.
 #include <gtest/gtest.h>
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -13,6 +11,7 @@
 #include <vector>
 
 #include "exact_buffer.h"
+#include "lengths.h"
 #include "slice_model.h"
 #include "str_slice.h"
 
@@ -115,11 +114,11 @@ TEST(StrSliceN, NullBufferGivesNull) {
 }
 
 // No buffer is that long: the comparisons must not wrap into a slice that
-// would read far out of the buffer.
+// would read far out of the buffer. (A 32-bit size_t cannot say it at all.)
 TEST(StrSliceN, LengthAboveInt64MaxGivesNull) {
     const char text[] = "hello world";
     const Request kRequests[] = {{0, 1}, {-1, 0}, {-5, -1}, {0, -1}, {INT64_MIN, -1}};
-    for (size_t len : {size_t{INT64_MAX} + 1, SIZE_MAX - 1, SIZE_MAX}) {
+    for (size_t len : lengths_above_int64_max()) {
         for (const auto &[start, end] : kRequests) {
             EXPECT_EQ(str_slice_n(text, len, start, end), nullptr)
                 << len << " (" << start << ", " << end << ")";
@@ -136,54 +135,6 @@ TEST(StrSliceN, ExtremeLengthRejectsWithoutReading) {
                                  {-1, 0}, {INT64_MAX, INT64_MAX}, {-INT64_MAX, -INT64_MAX}};
     for (const auto &[start, end] : kRequests) {
         EXPECT_EQ(str_slice_n(text, len, start, end), nullptr) << start << ", " << end;
-    }
-}
-
-// A buffer whose bytes outside [from, to) lie on unreadable pages: one readable
-// page in the middle, with `before` bytes of the buffer ahead of it and
-// `after` bytes behind it. Any read outside the slice faults.
-class GuardedBuffer : public testing::Test {
-  protected:
-    void SetUp() override {
-        page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-        map = mmap(nullptr, 3 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        ASSERT_NE(map, MAP_FAILED);
-        middle = static_cast<char *>(map) + page;
-        for (size_t i = 0; i < page; i++) {
-            middle[i] = static_cast<char>(i % 251);  // NULs among them
-        }
-        ASSERT_EQ(mprotect(map, page, PROT_NONE), 0);
-        ASSERT_EQ(mprotect(middle + page, page, PROT_NONE), 0);
-    }
-    void TearDown() override {
-        munmap(map, 3 * page);
-    }
-    size_t page = 0;
-    void *map = nullptr;
-    char *middle = nullptr;
-};
-
-TEST_F(GuardedBuffer, ReadsOnlyTheSlice) {
-    const size_t before = 100;
-    const size_t after = 200;
-    const char *buf = middle - before;
-    const size_t len = before + page + after;
-    const auto b = static_cast<int64_t>(before);
-    const auto p = static_cast<int64_t>(page);
-    const auto n = static_cast<int64_t>(len);
-    // The whole page by every sign of index, and one byte at each of its ends.
-    const Request kRequests[] = {
-        {b, b + p},     {b - n, b + p - n}, {b, b + p - n},
-        {b - n, b + p}, {b, b + 1},         {b + p - 1 - n, b + p - n},
-    };
-    for (const auto &[start, end] : kRequests) {
-        const int64_t from = start < 0 ? start + n : start;
-        const int64_t to = end < 0 ? end + n : end;
-        char *got = str_slice_n(buf, len, start, end);
-        ASSERT_NE(got, nullptr) << start << ", " << end;
-        EXPECT_EQ(std::memcmp(got, buf + from, static_cast<size_t>(to - from)), 0);
-        EXPECT_EQ(got[to - from], '\0');
-        std::free(got);
     }
 }
 

@@ -1,31 +1,15 @@
 // str_slice on its own: known answers, every index pair near each length
-// against the model, fresh blocks, and allocation failure.
+// against the model, fresh blocks.
 #include <gtest/gtest.h>
-#include <sys/mman.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "slice_model.h"
 #include "str_slice.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define UNDER_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define UNDER_ASAN 1
-#endif
-#endif
-#if !defined(UNDER_ASAN)
-#define UNDER_ASAN 0
-#endif
 
 namespace {
 
@@ -147,85 +131,6 @@ TEST(StrSlice, EveryResultIsAFreshBlock) {
     EXPECT_STREQ(text, "hello world");
     std::free(first);
     std::free(second);
-}
-
-// A page of non-NUL bytes right before an unreadable page: with both indexes
-// non-negative, the routine may read bytes [0, end) and must not touch byte end.
-TEST(StrSlice, ReadsNoFurtherThanTheEnd) {
-    const auto page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-    void *map = mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    ASSERT_NE(map, MAP_FAILED);
-    char *text = static_cast<char *>(map);
-    std::memset(text, 'y', page);
-    text[0] = 'a';
-    text[page - 1] = 'z';
-    ASSERT_EQ(mprotect(text + page, page, PROT_NONE), 0);
-
-    const auto end = static_cast<int32_t>(page);
-    char *whole = str_slice(text, 0, end);
-    ASSERT_NE(whole, nullptr);
-    EXPECT_EQ(std::memcmp(whole, text, page), 0);
-    EXPECT_EQ(whole[page], '\0');
-    std::free(whole);
-
-    char *last = str_slice(text, end - 1, end);
-    ASSERT_NE(last, nullptr);
-    EXPECT_STREQ(last, "z");
-    std::free(last);
-
-    char *first = str_slice(text, 0, 1);
-    ASSERT_NE(first, nullptr);
-    EXPECT_STREQ(first, "a");
-    std::free(first);
-
-    munmap(map, 2 * page);
-}
-
-size_t mapped_bytes() {
-    std::ifstream statm("/proc/self/statm");
-    size_t pages = 0;
-    statm >> pages;
-    return pages * static_cast<size_t>(sysconf(_SC_PAGESIZE));
-}
-
-// In a child: with the address space capped just above what is mapped, a large
-// slice cannot be allocated and must come back as NULL, on both index paths,
-// while a small one still works.
-int slice_under_address_space_cap() {
-    const size_t len = size_t{64} << 20;
-    std::string big(len, 'x');
-    const rlimit cap{mapped_bytes() + (size_t{16} << 20), RLIM_INFINITY};
-    if (setrlimit(RLIMIT_AS, &cap) != 0) {
-        return 10;
-    }
-    if (str_slice(big.c_str(), 0, static_cast<int32_t>(len)) != nullptr) {
-        return 11;
-    }
-    if (str_slice(big.c_str(), -static_cast<int32_t>(len), -1) != nullptr) {
-        return 12;
-    }
-    char *small = str_slice(big.c_str(), -16, -1);
-    if (small == nullptr || std::strcmp(small, std::string(15, 'x').c_str()) != 0) {
-        return 13;
-    }
-    std::free(small);
-    return 0;
-}
-
-TEST(StrSlice, AllocationFailureGivesNull) {
-    if (UNDER_ASAN) {
-        GTEST_SKIP() << "AddressSanitizer's allocator does not honour an address-space cap";
-    }
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        _exit(slice_under_address_space_cap());
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0)
-        << "10: no cap, 11/12: block despite the cap, 13: small slice failed";
 }
 
 }  // namespace

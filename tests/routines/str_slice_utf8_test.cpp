@@ -1,9 +1,7 @@
 // str_slice_utf8 and str_slice_utf8_n: known answers, every index pair near
 // each length against the model, ill-formed bytes before, inside and after the
-// slice, and reads confined to the characters the rules name.
+// slice.
 #include <gtest/gtest.h>
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -14,37 +12,16 @@
 #include <vector>
 
 #include "exact_buffer.h"
+#include "lengths.h"
 #include "slice_model.h"
 #include "str_slice.h"
+#include "utf8_checks.h"
 #include "utf8_model.h"
 #include "utf8_slice_model.h"
 
 namespace {
 
 using Request = std::pair<int64_t, int64_t>;
-
-// Both routines on the same bytes: str_slice_utf8 sees them up to the first NUL.
-struct Answers {
-    char *terminated;
-    char *known_length;
-};
-
-// Frees `got` after checking it holds exactly `want` then a NUL, and is well-formed.
-void expect_slice(char *got, const std::string &want, const std::string &where) {
-    if (got == nullptr) {
-        ADD_FAILURE() << "no result for " << where;
-        return;
-    }
-    EXPECT_EQ(std::string(got, want.size()), want) << where;
-    EXPECT_EQ(got[want.size()], '\0') << where;
-    EXPECT_TRUE(is_well_formed(std::string(got, want.size()))) << where;
-    std::free(got);
-}
-
-void expect_null(char *got, const std::string &where) {
-    EXPECT_EQ(got, nullptr) << where;
-    std::free(got);
-}
 
 // One call of each routine against the model; `bytes` handed to str_slice_utf8_n
 // in a buffer exactly its length, and to str_slice_utf8 with its terminator.
@@ -167,7 +144,7 @@ TEST(StrSliceUtf8, NullOrUnusableInput) {
                     where);
         expect_null(str_slice_utf8_n(nullptr, 6, start, end), where);
         expect_null(str_slice_utf8_n(text, 0, start, end), where);
-        for (size_t len : {size_t{INT64_MAX} + 1, SIZE_MAX}) {
+        for (size_t len : lengths_above_int64_max()) {
             expect_null(str_slice_utf8_n(text, len, start, end), where);
         }
     }
@@ -368,71 +345,5 @@ INSTANTIATE_TEST_SUITE_P(Cases, IllFormedBytes, testing::ValuesIn(kIllFormed),
                          [](const testing::TestParamInfo<IllFormed> &info) {
                              return std::string(info.param.name);
                          });
-
-// Good text filling one readable page exactly, with unreadable pages on both
-// sides: a buffer may run on into them, but only the slice's characters (and,
-// for a negative index, those between it and the end) may be read.
-class GuardedText : public testing::Test {
-  protected:
-    void SetUp() override {
-        page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-        map = mmap(nullptr, 3 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        ASSERT_NE(map, MAP_FAILED);
-        middle = static_cast<char *>(map) + page;
-        const char32_t kPattern[] = {U'a', 0xE9, 0x4E2D, 0x1F600, U'b', U'c', U'd',
-                                     U'e', U'f', U'g',   U'h',    U'i', 0x7FF};
-        std::string text;
-        for (size_t i = 0;; i++) {
-            const std::string next = encode(kPattern[i % (sizeof kPattern / sizeof kPattern[0])]);
-            if (text.size() + next.size() > page) {
-                break;
-            }
-            text += next;
-        }
-        text.resize(page, 'z');
-        std::memcpy(middle, text.data(), page);
-        chars = static_cast<int64_t>(well_formed_prefix(text).size() - 1);
-        ASSERT_TRUE(is_well_formed(text));
-        ASSERT_EQ(mprotect(map, page, PROT_NONE), 0);
-        ASSERT_EQ(mprotect(middle + page, page, PROT_NONE), 0);
-    }
-    void TearDown() override {
-        munmap(map, 3 * page);
-    }
-    std::string page_text() const {
-        return std::string(middle, page);
-    }
-    size_t page = 0;
-    void *map = nullptr;
-    char *middle = nullptr;
-    int64_t chars = 0;
-};
-
-// Non-negative indexes: the page is the whole slice and nothing follows it
-// that may be read, not even a terminator.
-TEST_F(GuardedText, ForwardReadsNothingPastTheSlice) {
-    const std::string text = page_text();
-    const std::vector<size_t> starts = well_formed_prefix(text);
-    for (int64_t from : {int64_t{0}, int64_t{1}, chars - 9, chars - 1}) {
-        const std::string want = text.substr(starts[static_cast<size_t>(from)]);
-        expect_slice(
-            str_slice_utf8(middle, static_cast<int32_t>(from), static_cast<int32_t>(chars)), want,
-            "from " + std::to_string(from));
-        expect_slice(str_slice_utf8_n(middle, page + 100, from, chars), want,
-                     "_n from " + std::to_string(from));
-    }
-}
-
-// Negative indexes: the buffer starts on the unreadable page before.
-TEST_F(GuardedText, BackwardReadsNothingBeforeTheSlice) {
-    const std::string text = page_text();
-    const std::vector<size_t> starts = well_formed_prefix(text);
-    const size_t ahead = 100;
-    for (int64_t to : {int64_t{-1}, int64_t{-8}, -chars + 1}) {
-        const auto to_byte = starts[static_cast<size_t>(chars + to)];
-        expect_slice(str_slice_utf8_n(middle - ahead, ahead + page, -chars, to),
-                     text.substr(0, to_byte), "to " + std::to_string(to));
-    }
-}
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <regex>
+#include <sstream>
 #include <stdexcept>
 
 namespace {
@@ -49,6 +49,24 @@ void drain(int out_fd, int err_fd, std::string &out, std::string &err) {
     }
 }
 
+// Under qemu-user, which cannot start another target program by itself, the
+// child is started as the emulator's: `qemu -0 ARGV0 [options] PATH ARGS...`.
+std::vector<std::string> emulated(const std::string &path, const std::vector<std::string> &args) {
+    std::vector<std::string> out;
+    std::string word;
+    std::istringstream words(STR_SLICE_TEST_EMULATOR);
+    while (words >> word) {
+        out.push_back(word);
+    }
+    if (out.empty()) {
+        return args;
+    }
+    out.insert(out.begin() + 1, {"-0", args.empty() ? path : args[0]});
+    out.push_back(path);
+    out.insert(out.end(), args.empty() ? args.end() : args.begin() + 1, args.end());
+    return out;
+}
+
 }  // namespace
 
 ChildResult run_child(const std::string &path, const std::vector<std::string> &args,
@@ -67,7 +85,8 @@ ChildResult run_child(const std::string &path, const std::vector<std::string> &a
         }
     }
     env_strings.insert(env_strings.end(), extra_env.begin(), extra_env.end());
-    std::vector<std::string> arg_strings = args;
+    std::vector<std::string> arg_strings = emulated(path, args);
+    const std::string program = arg_strings.size() > args.size() ? arg_strings[0] : path;
     std::vector<char *> argv = c_strings(arg_strings);
     std::vector<char *> envp = c_strings(env_strings);
 
@@ -87,7 +106,7 @@ ChildResult run_child(const std::string &path, const std::vector<std::string> &a
         close(out_pipe[1]);
         close(err_pipe[0]);
         close(err_pipe[1]);
-        execve(path.c_str(), argv.data(), envp.data());
+        execve(program.c_str(), argv.data(), envp.data());
         _exit(127);
     }
     close(out_pipe[1]);
@@ -107,16 +126,4 @@ ChildResult run_child(const std::string &path, const std::vector<std::string> &a
         result.status = 128 + WTERMSIG(wait_status);
     }
     return result;
-}
-
-std::vector<std::string> command_line(const std::string &program,
-                                      const std::vector<std::string> &args) {
-    std::vector<std::string> argv{program};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return argv;
-}
-
-std::string mask_timing(const std::string &output) {
-    static const std::regex timing(R"( \(\d+ ticks, \d+\.\d{3} sec\))");
-    return std::regex_replace(output, timing, " (# ticks, # sec)");
 }

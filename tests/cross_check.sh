@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Builds the program, the library and the checks for another target with
+# Debian's cross toolchain and runs the checks under its emulator (qemu-user or
+# Wine), warnings as errors. GoogleTest is built for the target from Debian's
+# own source (/usr/src/googletest, package libgtest-dev).
+# Usage: tests/cross_check.sh TARGET, a name from cmake/toolchains/
+set -euo pipefail
+cd "$(dirname "$0")/.."
+target=${1:?usage: tests/cross_check.sh TARGET}
+toolchain=$PWD/cmake/toolchains/$target.cmake
+[ -f "$toolchain" ] || { echo "no toolchain file $toolchain" >&2; exit 1; }
+work=$PWD/build/cross/$target
+rm -rf "$work" && mkdir -p "$work"
+
+# Wine keeps its own prefix here, made on first use, quiet.
+export WINEPREFIX=$PWD/build/cross/wine-prefix WINEDEBUG=-all
+
+quietly() {
+  "$@" >"$work/last.log" 2>&1 || { cat "$work/last.log" >&2; echo "FAIL: $*" >&2; exit 1; }
+}
+quietly cmake -S /usr/src/googletest -B "$work/googletest" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+  -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$work/gtest" -DBUILD_GMOCK=OFF
+quietly cmake --build "$work/googletest" -j 2
+quietly cmake --install "$work/googletest"
+
+cmake -S . -B "$work/build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+  -DSTR_SLICE_CHECKS=ON -DSTR_SLICE_WERROR=ON -DGTest_DIR="$work/gtest/lib/cmake/GTest" |
+  grep 'str_slice:' || true
+cmake --build "$work/build" -j 2 >"$work/build.log" 2>&1 || { cat "$work/build.log" >&2; exit 1; }
+ctest --test-dir "$work/build" --output-on-failure -j 2

@@ -1,0 +1,170 @@
+// What each routine may read, shown with unreadable pages: with both indexes
+// non-negative nothing past the slice, not even a terminator; the known-length
+// forms nothing outside the slice (and, for a negative index, the characters
+// between it and the end) whatever the signs.
+#include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "str_slice.h"
+#include "utf8_checks.h"
+#include "utf8_model.h"
+
+namespace {
+
+using Request = std::pair<int64_t, int64_t>;
+
+// A page of non-NUL bytes right before an unreadable page: with both indexes
+// non-negative, the routine may read bytes [0, end) and must not touch byte end.
+TEST(StrSlice, ReadsNoFurtherThanTheEnd) {
+    const auto page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    void *map = mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(map, MAP_FAILED);
+    char *text = static_cast<char *>(map);
+    std::memset(text, 'y', page);
+    text[0] = 'a';
+    text[page - 1] = 'z';
+    ASSERT_EQ(mprotect(text + page, page, PROT_NONE), 0);
+
+    const auto end = static_cast<int32_t>(page);
+    char *whole = str_slice(text, 0, end);
+    ASSERT_NE(whole, nullptr);
+    EXPECT_EQ(std::memcmp(whole, text, page), 0);
+    EXPECT_EQ(whole[page], '\0');
+    std::free(whole);
+
+    char *last = str_slice(text, end - 1, end);
+    ASSERT_NE(last, nullptr);
+    EXPECT_STREQ(last, "z");
+    std::free(last);
+
+    char *first = str_slice(text, 0, 1);
+    ASSERT_NE(first, nullptr);
+    EXPECT_STREQ(first, "a");
+    std::free(first);
+
+    munmap(map, 2 * page);
+}
+
+// A buffer whose bytes outside [from, to) lie on unreadable pages: one readable
+// page in the middle, with `before` bytes of the buffer ahead of it and
+// `after` bytes behind it. Any read outside the slice faults.
+class GuardedBuffer : public testing::Test {
+  protected:
+    void SetUp() override {
+        page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+        map = mmap(nullptr, 3 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        ASSERT_NE(map, MAP_FAILED);
+        middle = static_cast<char *>(map) + page;
+        for (size_t i = 0; i < page; i++) {
+            middle[i] = static_cast<char>(i % 251);  // NULs among them
+        }
+        ASSERT_EQ(mprotect(map, page, PROT_NONE), 0);
+        ASSERT_EQ(mprotect(middle + page, page, PROT_NONE), 0);
+    }
+    void TearDown() override {
+        munmap(map, 3 * page);
+    }
+    size_t page = 0;
+    void *map = nullptr;
+    char *middle = nullptr;
+};
+
+TEST_F(GuardedBuffer, ReadsOnlyTheSlice) {
+    const size_t before = 100;
+    const size_t after = 200;
+    const char *buf = middle - before;
+    const size_t len = before + page + after;
+    const auto b = static_cast<int64_t>(before);
+    const auto p = static_cast<int64_t>(page);
+    const auto n = static_cast<int64_t>(len);
+    // The whole page by every sign of index, and one byte at each of its ends.
+    const Request kRequests[] = {
+        {b, b + p},     {b - n, b + p - n}, {b, b + p - n},
+        {b - n, b + p}, {b, b + 1},         {b + p - 1 - n, b + p - n},
+    };
+    for (const auto &[start, end] : kRequests) {
+        const int64_t from = start < 0 ? start + n : start;
+        const int64_t to = end < 0 ? end + n : end;
+        char *got = str_slice_n(buf, len, start, end);
+        ASSERT_NE(got, nullptr) << start << ", " << end;
+        EXPECT_EQ(std::memcmp(got, buf + from, static_cast<size_t>(to - from)), 0);
+        EXPECT_EQ(got[to - from], '\0');
+        std::free(got);
+    }
+}
+
+// Good text filling one readable page exactly, with unreadable pages on both
+// sides: a buffer may run on into them, but only the slice's characters (and,
+// for a negative index, those between it and the end) may be read.
+class GuardedText : public testing::Test {
+  protected:
+    void SetUp() override {
+        page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+        map = mmap(nullptr, 3 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        ASSERT_NE(map, MAP_FAILED);
+        middle = static_cast<char *>(map) + page;
+        const char32_t kPattern[] = {U'a', 0xE9, 0x4E2D, 0x1F600, U'b', U'c', U'd',
+                                     U'e', U'f', U'g',   U'h',    U'i', 0x7FF};
+        std::string text;
+        for (size_t i = 0;; i++) {
+            const std::string next = encode(kPattern[i % (sizeof kPattern / sizeof kPattern[0])]);
+            if (text.size() + next.size() > page) {
+                break;
+            }
+            text += next;
+        }
+        text.resize(page, 'z');
+        std::memcpy(middle, text.data(), page);
+        chars = static_cast<int64_t>(well_formed_prefix(text).size() - 1);
+        ASSERT_TRUE(is_well_formed(text));
+        ASSERT_EQ(mprotect(map, page, PROT_NONE), 0);
+        ASSERT_EQ(mprotect(middle + page, page, PROT_NONE), 0);
+    }
+    void TearDown() override {
+        munmap(map, 3 * page);
+    }
+    std::string page_text() const {
+        return std::string(middle, page);
+    }
+    size_t page = 0;
+    void *map = nullptr;
+    char *middle = nullptr;
+    int64_t chars = 0;
+};
+
+// Non-negative indexes: the page is the whole slice and nothing follows it
+// that may be read, not even a terminator.
+TEST_F(GuardedText, ForwardReadsNothingPastTheSlice) {
+    const std::string text = page_text();
+    const std::vector<size_t> starts = well_formed_prefix(text);
+    for (int64_t from : {int64_t{0}, int64_t{1}, chars - 9, chars - 1}) {
+        const std::string want = text.substr(starts[static_cast<size_t>(from)]);
+        expect_slice(
+            str_slice_utf8(middle, static_cast<int32_t>(from), static_cast<int32_t>(chars)), want,
+            "from " + std::to_string(from));
+        expect_slice(str_slice_utf8_n(middle, page + 100, from, chars), want,
+                     "_n from " + std::to_string(from));
+    }
+}
+
+// Negative indexes: the buffer starts on the unreadable page before.
+TEST_F(GuardedText, BackwardReadsNothingBeforeTheSlice) {
+    const std::string text = page_text();
+    const std::vector<size_t> starts = well_formed_prefix(text);
+    const size_t ahead = 100;
+    for (int64_t to : {int64_t{-1}, int64_t{-8}, -chars + 1}) {
+        const auto to_byte = starts[static_cast<size_t>(chars + to)];
+        expect_slice(str_slice_utf8_n(middle - ahead, ahead + page, -chars, to),
+                     text.substr(0, to_byte), "to " + std::to_string(to));
+    }
+}
+
+}  // namespace
