@@ -9,7 +9,8 @@ step() { printf '\n=== %s\n' "$*"; }
 # What the checks need, from Debian's packages; whatever is missing is installed.
 packages=(cmake g++ clang clang-format clang-tidy libclang-rt-14-dev libgtest-dev
   libbenchmark-dev libglib2.0-dev valgrind python3 git pkg-config mandoc hyperfine binutils
-  abigail-tools dpkg-dev lintian)
+  abigail-tools dpkg-dev lintian
+  mingw-w64 wine64 qemu-user g++-arm-linux-gnueabihf g++-s390x-linux-gnu lld llvm)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -54,6 +55,14 @@ fi
 "$alt/build/str_slice_test" | tail -1 | grep -qx 'Pass: 2, fail: 0, skip: 0.'
 echo "built and passed against $alt/include/greatest.h"
 
+for target in mingw-w64-x86_64 arm-linux-gnueabihf s390x-linux-gnu; do
+  step "cross target $target: built with warnings as errors, checked under its emulator"
+  tests/platforms/cross_check.sh "$target"
+done
+
+step "macOS: the program and the shared library link for Darwin (nothing runs)"
+tests/platforms/darwin_link_check.sh
+
 step "benchmark: builds and runs briefly (no time is asserted)"
 cmake --preset bench --fresh >/dev/null
 cmake --build --preset bench
@@ -81,7 +90,9 @@ tidy() {
   shift
   printf '%s\n' "$@" | xargs -P 2 -n 1 clang-tidy -p "$db" --quiet
 }
-tidy build/check-clang str_slice.cpp str_slice_utf8.cpp utf8_walk.cpp main.cpp tests/*/*.cpp
+# Windows-only sources have no compile command here; the MinGW build checks them.
+mapfile -t linux_tests < <(ls tests/*/*.cpp | grep -v '_windows\.cpp$')
+tidy build/check-clang str_slice.cpp str_slice_utf8.cpp utf8_walk.cpp main.cpp "${linux_tests[@]}"
 tidy build/bench bench/*.cpp
 tidy build/fuzz fuzz/*.cpp
 

@@ -3,10 +3,10 @@
 # Debian's cross toolchain and runs the checks under its emulator (qemu-user or
 # Wine), warnings as errors. GoogleTest is built for the target from Debian's
 # own source (/usr/src/googletest, package libgtest-dev).
-# Usage: tests/cross_check.sh TARGET, a name from cmake/toolchains/
+# Usage: tests/platforms/cross_check.sh TARGET, a name from cmake/toolchains/
 set -euo pipefail
-cd "$(dirname "$0")/.."
-target=${1:?usage: tests/cross_check.sh TARGET}
+cd "$(dirname "$0")/../.."
+target=${1:?usage: tests/platforms/cross_check.sh TARGET}
 toolchain=$PWD/cmake/toolchains/$target.cmake
 [ -f "$toolchain" ] || { echo "no toolchain file $toolchain" >&2; exit 1; }
 work=$PWD/build/cross/$target
