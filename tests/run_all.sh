@@ -4,7 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-step() { printf '\n=== %s\n' "$*"; }
+# Each step says when it starts, in seconds since the run began.
+step() { printf '\n=== [%4d s] %s\n' "$SECONDS" "$*"; }
 
 # What the checks need, from Debian's packages; whatever is missing is installed.
 packages=(cmake g++ clang clang-format clang-tidy libclang-rt-14-dev libgtest-dev
