@@ -20,6 +20,12 @@ inline char *copy_run(const char *from, size_t count) {
     return block;
 }
 
+// A buffer of `len` bytes the rules can work on, or nullptr: not NULL, not
+// empty, and no longer than an int64 index can name.
+inline const char *usable_buffer(const char *buf, size_t len) {
+    return len == 0 || len > static_cast<size_t>(INT64_MAX) ? nullptr : buf;
+}
+
 // Magnitude of a negative index, INT64_MIN included.
 inline uint64_t units_back(int64_t index) {
     return uint64_t{0} - static_cast<uint64_t>(index);

@@ -8,6 +8,7 @@ namespace {
 
 using str_slice_internal::kNowhere;
 using str_slice_internal::slice_by_rules;
+using str_slice_internal::usable_buffer;
 
 // Steps over bytes inside known bounds: arithmetic alone, nothing is read.
 uint64_t bytes_forward(uint64_t from, uint64_t n, uint64_t limit) {
@@ -47,7 +48,7 @@ struct BufferBytes {
     const char *buf;
     size_t len;
     const char *data() const {
-        return len == 0 || len > static_cast<size_t>(INT64_MAX) ? nullptr : buf;
+        return usable_buffer(buf, len);
     }
     uint64_t end() const {
         return len;

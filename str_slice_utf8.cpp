@@ -8,6 +8,7 @@ namespace {
 
 using str_slice_internal::kNowhere;
 using str_slice_internal::slice_by_rules;
+using str_slice_internal::usable_buffer;
 using str_slice_internal::utf8_backward;
 using str_slice_internal::utf8_forward;
 using str_slice_internal::utf8_forward_terminated;
@@ -45,7 +46,7 @@ struct BufferText {
     const char *buf;
     size_t len;
     const char *data() const {
-        return len == 0 || len > static_cast<size_t>(INT64_MAX) ? nullptr : buf;
+        return usable_buffer(buf, len);
     }
     uint64_t end() const {
         return len;

@@ -1,37 +1,10 @@
 #!/usr/bin/env python3
 """Turns str_slice_utf8_bench's JSON output into the ratio table and the goals."""
-import json
 import sys
 
-UNIT_NS = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
+from bench_results import load, size_name
+
 SCRIPTS = ("ascii", "mixed", "cjk")
-
-
-def load(path):
-    """Real time in ns by (shape, implementation, script, bytes): the fastest of
-    the repetitions where the run was repeated, else the single run."""
-    with open(path) as f:
-        runs = json.load(f)["benchmarks"]
-    times = {}
-    repeated = any(run.get("aggregate_name") == "min" for run in runs)
-    for run in runs:
-        aggregate = run.get("aggregate_name")
-        if run.get("run_type") == "aggregate" and aggregate != "min":
-            continue
-        if run.get("error_occurred"):
-            sys.exit(f"{run['name']}: {run.get('error_message')}")
-        shape, impl, script, arg = run["run_name"].split("/")
-        key = (shape, impl, script, int(arg.split(":")[-1]))
-        if aggregate == "min" or key not in times:
-            times[key] = run["real_time"] * UNIT_NS[run["time_unit"]]
-    return times, repeated
-
-
-def size_name(n):
-    for unit, scale in (("MiB", 1 << 20), ("KiB", 1 << 10)):
-        if n >= scale:
-            return f"{n // scale} {unit}"
-    return f"{n} B"
 
 
 def verdict(ok):

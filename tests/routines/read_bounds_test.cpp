@@ -21,17 +21,33 @@ namespace {
 
 using Request = std::pair<int64_t, int64_t>;
 
+// One readable page between two unreadable ones: a buffer may be said to run
+// on into them, but any read outside the readable page faults.
+class GuardedPage : public testing::Test {
+  protected:
+    void SetUp() override {
+        page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+        map = mmap(nullptr, 3 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        ASSERT_NE(map, MAP_FAILED);
+        middle = static_cast<char *>(map) + page;
+        ASSERT_EQ(mprotect(map, page, PROT_NONE), 0);
+        ASSERT_EQ(mprotect(middle + page, page, PROT_NONE), 0);
+    }
+    void TearDown() override {
+        munmap(map, 3 * page);
+    }
+    size_t page = 0;
+    void *map = nullptr;
+    char *middle = nullptr;
+};
+
 // A page of non-NUL bytes right before an unreadable page: with both indexes
-// non-negative, the routine may read bytes [0, end) and must not touch byte end.
-TEST(StrSlice, ReadsNoFurtherThanTheEnd) {
-    const auto page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-    void *map = mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    ASSERT_NE(map, MAP_FAILED);
-    char *text = static_cast<char *>(map);
+// non-negative, str_slice may read bytes [0, end) and must not touch byte end.
+TEST_F(GuardedPage, StrSliceReadsNoFurtherThanTheEnd) {
+    char *text = middle;
     std::memset(text, 'y', page);
     text[0] = 'a';
     text[page - 1] = 'z';
-    ASSERT_EQ(mprotect(text + page, page, PROT_NONE), 0);
 
     const auto end = static_cast<int32_t>(page);
     char *whole = str_slice(text, 0, end);
@@ -49,32 +65,19 @@ TEST(StrSlice, ReadsNoFurtherThanTheEnd) {
     ASSERT_NE(first, nullptr);
     EXPECT_STREQ(first, "a");
     std::free(first);
-
-    munmap(map, 2 * page);
 }
 
 // A buffer whose bytes outside [from, to) lie on unreadable pages: one readable
 // page in the middle, with `before` bytes of the buffer ahead of it and
 // `after` bytes behind it. Any read outside the slice faults.
-class GuardedBuffer : public testing::Test {
+class GuardedBuffer : public GuardedPage {
   protected:
     void SetUp() override {
-        page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-        map = mmap(nullptr, 3 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        ASSERT_NE(map, MAP_FAILED);
-        middle = static_cast<char *>(map) + page;
+        GuardedPage::SetUp();
         for (size_t i = 0; i < page; i++) {
             middle[i] = static_cast<char>(i % 251);  // NULs among them
         }
-        ASSERT_EQ(mprotect(map, page, PROT_NONE), 0);
-        ASSERT_EQ(mprotect(middle + page, page, PROT_NONE), 0);
     }
-    void TearDown() override {
-        munmap(map, 3 * page);
-    }
-    size_t page = 0;
-    void *map = nullptr;
-    char *middle = nullptr;
 };
 
 TEST_F(GuardedBuffer, ReadsOnlyTheSlice) {
@@ -104,13 +107,10 @@ TEST_F(GuardedBuffer, ReadsOnlyTheSlice) {
 // Good text filling one readable page exactly, with unreadable pages on both
 // sides: a buffer may run on into them, but only the slice's characters (and,
 // for a negative index, those between it and the end) may be read.
-class GuardedText : public testing::Test {
+class GuardedText : public GuardedPage {
   protected:
     void SetUp() override {
-        page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-        map = mmap(nullptr, 3 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        ASSERT_NE(map, MAP_FAILED);
-        middle = static_cast<char *>(map) + page;
+        GuardedPage::SetUp();
         const char32_t kPattern[] = {U'a', 0xE9, 0x4E2D, 0x1F600, U'b', U'c', U'd',
                                      U'e', U'f', U'g',   U'h',    U'i', 0x7FF};
         std::string text;
@@ -125,18 +125,10 @@ class GuardedText : public testing::Test {
         std::memcpy(middle, text.data(), page);
         chars = static_cast<int64_t>(well_formed_prefix(text).size() - 1);
         ASSERT_TRUE(is_well_formed(text));
-        ASSERT_EQ(mprotect(map, page, PROT_NONE), 0);
-        ASSERT_EQ(mprotect(middle + page, page, PROT_NONE), 0);
-    }
-    void TearDown() override {
-        munmap(map, 3 * page);
     }
     std::string page_text() const {
         return std::string(middle, page);
     }
-    size_t page = 0;
-    void *map = nullptr;
-    char *middle = nullptr;
     int64_t chars = 0;
 };
 
