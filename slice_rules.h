@@ -26,6 +26,30 @@ inline const char *usable_buffer(const char *buf, size_t len) {
     return len == 0 || len > static_cast<size_t>(INT64_MAX) ? nullptr : buf;
 }
 
+// The two kinds of text every routine takes, as positions and an end.
+// A NUL-terminated string, measured only when an index needs its end.
+struct Terminated {
+    const char *str;
+    const char *data() const {
+        return str;
+    }
+    uint64_t end() const {
+        return std::strlen(str);
+    }
+};
+
+// The first `len` bytes of `buf`, which needs no terminator.
+struct KnownLength {
+    const char *buf;
+    size_t len;
+    const char *data() const {
+        return usable_buffer(buf, len);
+    }
+    uint64_t end() const {
+        return len;
+    }
+};
+
 // Magnitude of a negative index, INT64_MIN included.
 inline uint64_t units_back(int64_t index) {
     return uint64_t{0} - static_cast<uint64_t>(index);

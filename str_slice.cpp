@@ -7,8 +7,9 @@
 namespace {
 
 using str_slice_internal::kNowhere;
+using str_slice_internal::KnownLength;
 using str_slice_internal::slice_by_rules;
-using str_slice_internal::usable_buffer;
+using str_slice_internal::Terminated;
 
 // Steps over bytes inside known bounds: arithmetic alone, nothing is read.
 uint64_t bytes_forward(uint64_t from, uint64_t n, uint64_t limit) {
@@ -21,14 +22,7 @@ uint64_t bytes_backward(uint64_t from, uint64_t n) {
 
 // A NUL-terminated string: its end is found only when an index needs it, and a
 // walk with no known end measures that far and no further.
-struct TerminatedBytes {
-    const char *str;
-    const char *data() const {
-        return str;
-    }
-    uint64_t end() const {
-        return std::strlen(str);
-    }
+struct TerminatedBytes : Terminated {
     uint64_t forward(uint64_t from, uint64_t n, uint64_t limit) const {
         if (limit != kNowhere) {
             return bytes_forward(from, n, limit);
@@ -44,15 +38,7 @@ struct TerminatedBytes {
 };
 
 // The first `len` bytes of `buf`, NULs included; nothing else is read.
-struct BufferBytes {
-    const char *buf;
-    size_t len;
-    const char *data() const {
-        return usable_buffer(buf, len);
-    }
-    uint64_t end() const {
-        return len;
-    }
+struct BufferBytes : KnownLength {
     uint64_t forward(uint64_t from, uint64_t n, uint64_t /*limit*/) const {
         return bytes_forward(from, n, len);
     }
@@ -69,9 +55,9 @@ struct BufferBytes {
 // With both indexes non-negative the string is measured no further than byte end,
 // so the cost follows the slice; a negative index needs the whole length.
 extern "C" char *str_slice(const char *str, int32_t start, int32_t end) {
-    return slice_by_rules(TerminatedBytes{str}, start, end);
+    return slice_by_rules(TerminatedBytes{{str}}, start, end);
 }
 
 extern "C" char *str_slice_n(const char *buf, size_t len, int64_t start, int64_t end) {
-    return slice_by_rules(BufferBytes{buf, len}, start, end);
+    return slice_by_rules(BufferBytes{{buf, len}}, start, end);
 }

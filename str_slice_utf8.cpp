@@ -1,5 +1,3 @@
-#include <cstring>
-
 #include "slice_rules.h"
 #include "str_slice.h"
 #include "utf8_walk.h"
@@ -7,8 +5,9 @@
 namespace {
 
 using str_slice_internal::kNowhere;
+using str_slice_internal::KnownLength;
 using str_slice_internal::slice_by_rules;
-using str_slice_internal::usable_buffer;
+using str_slice_internal::Terminated;
 using str_slice_internal::utf8_backward;
 using str_slice_internal::utf8_forward;
 using str_slice_internal::utf8_forward_terminated;
@@ -20,14 +19,7 @@ uint64_t offset_of(const char *found, const char *text) {
 }
 
 // A NUL-terminated string, measured with strlen only when an index is negative.
-struct TerminatedText {
-    const char *str;
-    const char *data() const {
-        return str;
-    }
-    uint64_t end() const {
-        return std::strlen(str);
-    }
+struct TerminatedText : Terminated {
     uint64_t forward(uint64_t from, uint64_t n, uint64_t limit) const {
         return offset_of(limit != kNowhere ? utf8_forward(str + from, n, str + limit)
                                            : utf8_forward_terminated(str + from, n),
@@ -42,15 +34,7 @@ struct TerminatedText {
 };
 
 // The first `len` bytes of `buf`; a zero byte is the character U+0000.
-struct BufferText {
-    const char *buf;
-    size_t len;
-    const char *data() const {
-        return usable_buffer(buf, len);
-    }
-    uint64_t end() const {
-        return len;
-    }
+struct BufferText : KnownLength {
     uint64_t forward(uint64_t from, uint64_t n, uint64_t /*limit*/) const {
         return offset_of(utf8_forward(buf + from, n, buf + len), buf);
     }
@@ -65,9 +49,9 @@ struct BufferText {
 }  // namespace
 
 extern "C" char *str_slice_utf8(const char *str, int32_t start, int32_t end) {
-    return slice_by_rules(TerminatedText{str}, start, end);
+    return slice_by_rules(TerminatedText{{str}}, start, end);
 }
 
 extern "C" char *str_slice_utf8_n(const char *buf, size_t len, int64_t start, int64_t end) {
-    return slice_by_rules(BufferText{buf, len}, start, end);
+    return slice_by_rules(BufferText{{buf, len}}, start, end);
 }
