@@ -27,6 +27,9 @@ struct TerminatedBytes : Terminated {
         if (limit != kNowhere) {
             return bytes_forward(from, n, limit);
         }
+        if (n == 0) {
+            return from;  // a slice from the start: one scan, not two
+        }
         return ::strnlen(str + from, static_cast<size_t>(n)) == n ? from + n : kNowhere;
     }
     static uint64_t backward(uint64_t from, uint64_t n) {
