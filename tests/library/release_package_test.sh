@@ -93,8 +93,8 @@ expect_files "$dev" "$(
     done
   } | sort -k3
 )"
-dpkg-deb --fsys-tarfile "$dev" | tar -xO ./usr/share/doc/libstr-slice-dev/copyright |
-  grep -q 'Permission is hereby granted' || fail "the copyright file holds no licence"
+copyright=$(dpkg-deb --fsys-tarfile "$dev" | tar -xO ./usr/share/doc/libstr-slice-dev/copyright)
+grep -q 'Permission is hereby granted' <<<"$copyright" || fail "the copyright file holds no licence"
 dpkg-deb -e "$runtime" "$work/control"
 grep -qx 'activate-noawait ldconfig' "$work/control/triggers" || fail "no ldconfig trigger"
 grep -qx "libstr_slice 1 libstr-slice1 (>= $version-1)" "$work/control/shlibs" || fail "shlibs"
