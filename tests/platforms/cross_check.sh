@@ -27,4 +27,12 @@ cmake -S . -B "$work/build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TY
   -DSTR_SLICE_CHECKS=ON -DSTR_SLICE_WERROR=ON -DGTest_DIR="$work/gtest/lib/cmake/GTest" |
   grep 'str_slice:' || true
 cmake --build "$work/build" -j 2 >"$work/build.log" 2>&1 || { cat "$work/build.log" >&2; exit 1; }
+# Wine makes its prefix on first use; two programs starting at once on a new
+# prefix race for it, so it is made here, before the checks run side by side.
+wine=$(sed -n 's/^STR_SLICE_WINE:FILEPATH=//p' "$work/build/CMakeCache.txt")
+if [ -n "$wine" ]; then
+  quietly "$wine" wineboot --init
+  wineserver=$(command -v wineserver || ls "$(dirname "$wine")"/wineserver* | head -1)
+  quietly "$wineserver" -w
+fi
 ctest --test-dir "$work/build" --output-on-failure -j 2
