@@ -8,10 +8,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
+#include "baselines.h"
 #include "str_slice.h"
 #include "utf8_texts.h"
 
@@ -129,10 +129,7 @@ int main(int argc, char **argv) {
     register_slices("glib_checked",
                     [](const Utf8Text &t, const Request &r) { return glib_slice(t, r, true); });
     register_slices("copy", [](const Utf8Text &t, const Request &r) {
-        char *block = static_cast<char *>(std::malloc(r.count + 1));
-        std::memcpy(block, t.bytes + r.from, r.count);
-        block[r.count] = '\0';
-        return block;
+        return plain_copy(t.bytes, r.from, r.count);
     });
 
     benchmark::Initialize(&argc, argv);

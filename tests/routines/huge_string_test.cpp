@@ -2,6 +2,7 @@
 // and must not wrap into a wrong answer. Needs about 4 GiB at its peak.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -93,7 +94,7 @@ TEST_F(HugeString, CharactersPastTwoGiB) {
     const std::string marks = "\xc3\xa9\xe4\xb8\xad\xf0\x9f\x98\x80";  // 3 characters
     const size_t at = kMiddle + 2;
     const std::string saved(text + at, marks.size());
-    std::memcpy(text + at, marks.data(), marks.size());
+    std::copy(marks.begin(), marks.end(), text + at);
     const auto first = static_cast<int64_t>(at);  // all ASCII before: a character index too
     const auto after = static_cast<int64_t>(kLen - at - marks.size());
     const std::pair<int64_t, int64_t> kRequests[] = {{first, first + 3}, {-after - 3, -after}};
@@ -105,7 +106,7 @@ TEST_F(HugeString, CharactersPastTwoGiB) {
         }
         std::free(got);
     }
-    std::memcpy(text + at, saved.data(), saved.size());
+    std::copy(saved.begin(), saved.end(), text + at);
 }
 
 }  // namespace

@@ -21,11 +21,9 @@ struct Utf8ModelSlice {
 
 inline Utf8ModelSlice utf8_model_slice(const std::string &bytes, int64_t start, int64_t end) {
     std::vector<size_t> starts;
-    if (start >= 0 && end >= 0) {
-        starts = well_formed_prefix(bytes);
-    } else if (start < 0 && end < 0) {
+    if (start < 0 && end < 0) {
         starts = well_formed_suffix(bytes);
-    } else if (is_well_formed(bytes)) {
+    } else if ((start >= 0 && end >= 0) || is_well_formed(bytes)) {
         starts = well_formed_prefix(bytes);
     } else {
         return {false, 0, 0};
