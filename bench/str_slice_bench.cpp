@@ -4,19 +4,16 @@
 // Benchmark names are <shape>/<implementation>/<string length>.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <map>
 #include <string>
-#include <vector>
 
 #include "baselines.h"
+#include "shapes.h"
 #include "str_slice.h"
 
 namespace {
-
-enum class Shape { prefix, suffix, whole };
 
 struct Request {
     int32_t start;
@@ -38,18 +35,6 @@ Request request_for(Shape shape, size_t len) {
     return {0, static_cast<int32_t>(len), 0, len, len};
 }
 
-const char *shape_name(Shape shape) {
-    switch (shape) {
-        case Shape::prefix:
-            return "prefix";
-        case Shape::suffix:
-            return "suffix";
-        case Shape::whole:
-            break;
-    }
-    return "whole";
-}
-
 const char *text_of_length(size_t len) {
     static std::map<size_t, std::string> texts;
     std::string &text = texts[len];
@@ -60,11 +45,6 @@ const char *text_of_length(size_t len) {
         }
     }
     return text.c_str();
-}
-
-// Noise only ever adds time, so across repetitions the fastest run is the estimate.
-double fastest(const std::vector<double> &times) {
-    return *std::min_element(times.begin(), times.end());
 }
 
 void release(char *block) {

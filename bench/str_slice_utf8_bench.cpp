@@ -5,19 +5,16 @@
 #include <benchmark/benchmark.h>
 #include <glib.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
-#include <vector>
 
 #include "baselines.h"
+#include "shapes.h"
 #include "str_slice.h"
 #include "utf8_texts.h"
 
 namespace {
-
-enum class Shape { prefix, suffix, whole };
 
 // A request in characters, and the same one in bytes for the floor.
 struct Request {
@@ -30,7 +27,7 @@ struct Request {
 size_t byte_of_char(const Utf8Text &text, int64_t index) {
     size_t at = 0;
     for (int64_t seen = -1; at < text.size; at++) {
-        if ((static_cast<unsigned char>(text.bytes[at]) & 0xC0U) != 0x80U && ++seen == index) {
+        if (starts_character(text.bytes[at]) && ++seen == index) {
             break;
         }
     }
@@ -49,22 +46,6 @@ Request request_for(Shape shape, const Utf8Text &text) {
             break;
     }
     return {0, text.chars, 0, text.size};
-}
-
-const char *shape_name(Shape shape) {
-    switch (shape) {
-        case Shape::prefix:
-            return "prefix";
-        case Shape::suffix:
-            return "suffix";
-        case Shape::whole:
-            break;
-    }
-    return "whole";
-}
-
-double fastest(const std::vector<double> &times) {
-    return *std::min_element(times.begin(), times.end());
 }
 
 template <class Slice>

@@ -16,6 +16,11 @@ struct Utf8Text {
     int64_t chars;      // characters
 };
 
+// Whether a byte is the first of a character, not a continuation byte.
+inline bool starts_character(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0U) != 0x80U;
+}
+
 // Made once per script and size, then kept.
 Utf8Text utf8_text(Script script, size_t bytes);
 
