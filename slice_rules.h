@@ -58,11 +58,17 @@ inline uint64_t units_back(int64_t index) {
 // Where no position is.
 constexpr uint64_t kNowhere = UINT64_MAX;
 
+// Where a slice lies: byte offsets from data(), from < to.
+struct Span {
+    uint64_t from;
+    uint64_t to;
+};
+
 // A non-negative index counts units forward from the first; a negative one
 // counts back from the end, which only then is looked for. An index that runs
-// off the text, an empty range and a failed allocation all give NULL. So start
-// lies in [-len, len - 1] and end in [-len, len] without len ever being counted
-// unless an index is negative.
+// off the text and an empty range both give false. So start lies in
+// [-len, len - 1] and end in [-len, len] without len ever being counted unless
+// an index is negative.
 //
 // Positions are byte offsets from data(), so that no pointer is ever formed
 // outside the text, whatever length a caller claims. `Text` supplies:
@@ -72,18 +78,17 @@ constexpr uint64_t kNowhere = UINT64_MAX;
 //                               or past `limit` (kNowhere: not known yet), or kNowhere;
 //   backward(from, n)           the offset n units back from `from`, or kNowhere;
 //   whole_units(from, to)       whether [from, to) holds whole, valid units alone.
-// Units passed on a walk, and those copied, are the only ones examined.
+// Units passed on a walk, and those in the slice, are the only ones examined.
 template <class Text>
-char *slice_by_rules(const Text &text, int64_t start, int64_t end) {
-    const char *first = text.data();
-    if (first == nullptr) {
-        return nullptr;
+bool span_by_rules(const Text &text, int64_t start, int64_t end, Span &span) {
+    if (text.data() == nullptr) {
+        return false;
     }
     uint64_t from = kNowhere;
     uint64_t to = kNowhere;
     if (start >= 0 && end >= 0) {
         if (end <= start) {
-            return nullptr;
+            return false;
         }
         from = text.forward(0, static_cast<uint64_t>(start), kNowhere);
         if (from != kNowhere) {
@@ -93,7 +98,7 @@ char *slice_by_rules(const Text &text, int64_t start, int64_t end) {
         const uint64_t last = text.end();
         if (start < 0 && end < 0) {
             if (end <= start) {
-                return nullptr;
+                return false;
             }
             to = text.backward(last, units_back(end));
             if (to != kNowhere) {
@@ -106,7 +111,7 @@ char *slice_by_rules(const Text &text, int64_t start, int64_t end) {
                 to = text.backward(last, units_back(end));
             }
             if (to == kNowhere || to <= from || !text.whole_units(from, to)) {
-                return nullptr;
+                return false;
             }
         } else {
             // The walk to `to` covers the run it ends.
@@ -117,9 +122,35 @@ char *slice_by_rules(const Text &text, int64_t start, int64_t end) {
         }
     }
     if (from == kNowhere || to == kNowhere || to <= from) {
+        return false;
+    }
+    span = Span{from, to};
+    return true;
+}
+
+// The span routines' answer: 1 with the offsets stored, or 0 with both
+// out-parameters untouched. A missing out-parameter is refused before any read.
+template <class Text>
+int span_out(const Text &text, int64_t start, int64_t end, size_t *from, size_t *to) {
+    Span span{};
+    if (from == nullptr || to == nullptr || !span_by_rules(text, start, end, span)) {
+        return 0;
+    }
+    // Offsets inside a buffer the caller holds: they fit in size_t.
+    *from = static_cast<size_t>(span.from);
+    *to = static_cast<size_t>(span.to);
+    return 1;
+}
+
+// The allocating routines' answer: the span's bytes in a fresh block, so that a
+// slice and its span can never disagree.
+template <class Text>
+char *slice_by_rules(const Text &text, int64_t start, int64_t end) {
+    Span span{};
+    if (!span_by_rules(text, start, end, span)) {
         return nullptr;
     }
-    return copy_run(first + from, static_cast<size_t>(to - from));
+    return copy_run(text.data() + span.from, static_cast<size_t>(span.to - span.from));
 }
 
 }  // namespace str_slice_internal

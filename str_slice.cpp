@@ -9,6 +9,7 @@ namespace {
 using str_slice_internal::kNowhere;
 using str_slice_internal::KnownLength;
 using str_slice_internal::slice_by_rules;
+using str_slice_internal::span_out;
 using str_slice_internal::Terminated;
 
 // Steps over bytes inside known bounds: arithmetic alone, nothing is read.
@@ -63,4 +64,13 @@ extern "C" char *str_slice(const char *str, int32_t start, int32_t end) {
 
 extern "C" char *str_slice_n(const char *buf, size_t len, int64_t start, int64_t end) {
     return slice_by_rules(BufferBytes{{buf, len}}, start, end);
+}
+
+extern "C" int str_span(const char *str, int32_t start, int32_t end, size_t *from, size_t *to) {
+    return span_out(TerminatedBytes{{str}}, start, end, from, to);
+}
+
+extern "C" int str_span_n(const char *buf, size_t len, int64_t start, int64_t end, size_t *from,
+                          size_t *to) {
+    return span_out(BufferBytes{{buf, len}}, start, end, from, to);
 }

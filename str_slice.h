@@ -69,6 +69,24 @@ char *str_slice_utf8(const char *str, int32_t start, int32_t end);
  */
 char *str_slice_utf8_n(const char *buf, size_t len, int64_t start, int64_t end);
 
+/*
+ * Spans: where a slice lies, without a copy. Each routine takes the same
+ * arguments as its allocating twin (str_span as str_slice, str_span_n as
+ * str_slice_n, and so on) and follows the same rules: the same answers, the
+ * same bytes read, the same cost, and no allocation at all.
+ *
+ * On success it returns 1 and stores in *from and *to the byte offsets of the
+ * slice from the first byte of the text, from < to: the allocating twin's
+ * result is exactly bytes [*from, *to). Wherever the twin gives NULL (for any
+ * reason but a failed allocation), and when `from` or `to` is NULL, it
+ * returns 0 and leaves *from and *to untouched.
+ */
+int str_span(const char *str, int32_t start, int32_t end, size_t *from, size_t *to);
+int str_span_n(const char *buf, size_t len, int64_t start, int64_t end, size_t *from, size_t *to);
+int str_span_utf8(const char *str, int32_t start, int32_t end, size_t *from, size_t *to);
+int str_span_utf8_n(const char *buf, size_t len, int64_t start, int64_t end, size_t *from,
+                    size_t *to);
+
 #ifdef __cplusplus
 }
 #endif

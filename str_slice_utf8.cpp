@@ -7,6 +7,7 @@ namespace {
 using str_slice_internal::kNowhere;
 using str_slice_internal::KnownLength;
 using str_slice_internal::slice_by_rules;
+using str_slice_internal::span_out;
 using str_slice_internal::Terminated;
 using str_slice_internal::utf8_backward;
 using str_slice_internal::utf8_forward;
@@ -54,4 +55,14 @@ extern "C" char *str_slice_utf8(const char *str, int32_t start, int32_t end) {
 
 extern "C" char *str_slice_utf8_n(const char *buf, size_t len, int64_t start, int64_t end) {
     return slice_by_rules(BufferText{{buf, len}}, start, end);
+}
+
+extern "C" int str_span_utf8(const char *str, int32_t start, int32_t end, size_t *from,
+                             size_t *to) {
+    return span_out(TerminatedText{{str}}, start, end, from, to);
+}
+
+extern "C" int str_span_utf8_n(const char *buf, size_t len, int64_t start, int64_t end,
+                               size_t *from, size_t *to) {
+    return span_out(BufferText{{buf, len}}, start, end, from, to);
 }

@@ -31,3 +31,17 @@ def size_name(n):
         if n >= scale:
             return f"{n // scale} {unit}"
     return f"{n} B"
+
+
+def span_rows(t, key, pairs, labels):
+    """The span table's rows: for each label, each (allocating, span) pair's
+    times for a 16-unit prefix, and what the span saves, in ns and percent.
+    `key(implementation, label)` names a run."""
+    for label in labels:
+        cells = []
+        for slice_name, span_name in pairs:
+            by_slice, by_span = t[key(slice_name, label)], t[key(span_name, label)]
+            saved = by_slice - by_span
+            cells += [f"{by_slice:.1f} ns", f"{by_span:.1f} ns",
+                      f"{saved:.1f} ns ({100 * saved / by_slice:.0f}%)"]
+        yield cells

@@ -2,7 +2,7 @@
 """Turns str_slice_bench's JSON output into the ratio table and the goals."""
 import sys
 
-from bench_results import load, size_name
+from bench_results import load, size_name, span_rows
 
 
 def main():
@@ -26,6 +26,15 @@ def main():
               f"| {t['whole', 'strndup', n] / t['whole', 'str_slice', n]:.2f} "
               f"| {t['suffix', 'str_slice_n', n]:.1f} ns "
               f"| {t['whole', 'str_slice_n', n] / t['whole', 'copy', n]:.2f} |")
+
+    print()
+    print("| string | prefix: str_slice | str_span | span saves "
+          "| prefix: str_slice_n | str_span_n | span saves |")
+    print("|---|---|---|---|---|---|---|")
+    pairs = (("str_slice", "str_span"), ("str_slice_n", "str_span_n"))
+    rows = span_rows(t, lambda impl, n: ("prefix", impl, n), pairs, lengths)
+    for n, cells in zip(lengths, rows):
+        print(f"| {size_name(n)} | " + " | ".join(cells) + " |")
 
     print()
     if not repeated:

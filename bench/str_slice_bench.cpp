@@ -1,6 +1,6 @@
-// str_slice and str_slice_n beside their baselines on the same inputs: a
-// 16-byte prefix, a 15-byte suffix by negative indexes, and the whole string,
-// from 16 B to 64 MiB.
+// str_slice and str_slice_n, and their spans, beside their baselines on the
+// same inputs: a 16-byte prefix, a 15-byte suffix by negative indexes, and the
+// whole string, from 16 B to 64 MiB.
 // Benchmark names are <shape>/<implementation>/<string length>.
 #include <benchmark/benchmark.h>
 
@@ -53,6 +53,9 @@ void release(char *block) {
 
 void release(std::string &) {}
 
+// A span's answer is its end offset: nothing to release.
+void release(size_t) {}
+
 template <class Slice>
 void register_slices(const char *implementation, Slice slice) {
     for (Shape shape : {Shape::prefix, Shape::suffix, Shape::whole}) {
@@ -86,6 +89,16 @@ int main(int argc, char **argv) {
                     [](const char *s, const Request &r) { return str_slice(s, r.start, r.end); });
     register_slices("str_slice_n", [](const char *s, const Request &r) {
         return str_slice_n(s, r.len, r.start, r.end);
+    });
+    register_slices("str_span", [](const char *s, const Request &r) {
+        size_t from = 0;
+        size_t to = 0;
+        return str_span(s, r.start, r.end, &from, &to) == 1 ? to : 0;
+    });
+    register_slices("str_span_n", [](const char *s, const Request &r) {
+        size_t from = 0;
+        size_t to = 0;
+        return str_span_n(s, r.len, r.start, r.end, &from, &to) == 1 ? to : 0;
     });
     register_slices("naive",
                     [](const char *s, const Request &r) { return naive_slice(s, r.start, r.end); });

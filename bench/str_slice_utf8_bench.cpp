@@ -1,6 +1,7 @@
-// str_slice_utf8 and str_slice_utf8_n beside GLib and the floor on the same
-// texts: a 16-character prefix, a 16-character suffix by negative indexes, and
-// the whole text, from 64 B to 64 MiB of ASCII, mixed and CJK text.
+// str_slice_utf8 and str_slice_utf8_n, and their spans, beside GLib and the
+// floor on the same texts: a 16-character prefix, a 16-character suffix by
+// negative indexes, and the whole text, from 64 B to 64 MiB of ASCII, mixed
+// and CJK text.
 // Benchmark names are <shape>/<implementation>/<script>/<bytes>.
 #include <benchmark/benchmark.h>
 #include <glib.h>
@@ -48,6 +49,16 @@ Request request_for(Shape shape, const Utf8Text &text) {
     return {0, text.chars, 0, text.size};
 }
 
+// An allocating routine's answer is released; a span's (its end offset) is not.
+bool release(char *result) {
+    std::free(result);
+    return result != nullptr;
+}
+
+bool release(size_t span_end) {
+    return span_end != 0;
+}
+
 template <class Slice>
 void register_slices(const char *implementation, Slice slice) {
     for (Shape shape : {Shape::prefix, Shape::suffix, Shape::whole}) {
@@ -60,13 +71,12 @@ void register_slices(const char *implementation, Slice slice) {
                                                  script, static_cast<size_t>(state.range(0)));
                                              const Request r = request_for(shape, text);
                                              for (auto _ : state) {
-                                                 char *result = slice(text, r);
+                                                 auto result = slice(text, r);
                                                  benchmark::DoNotOptimize(result);
-                                                 if (result == nullptr) {
+                                                 if (!release(result)) {
                                                      state.SkipWithError("no result");
                                                      break;
                                                  }
-                                                 std::free(result);
                                              }
                                          })
                 ->ComputeStatistics("min", fastest)
@@ -104,6 +114,19 @@ int main(int argc, char **argv) {
     });
     register_slices("str_slice_utf8_n", [](const Utf8Text &t, const Request &r) {
         return str_slice_utf8_n(t.bytes, t.size, r.start, r.end);
+    });
+    register_slices("str_span_utf8", [](const Utf8Text &t, const Request &r) {
+        size_t from = 0;
+        size_t to = 0;
+        return str_span_utf8(t.bytes, static_cast<int32_t>(r.start), static_cast<int32_t>(r.end),
+                             &from, &to) == 1
+                   ? to
+                   : 0;
+    });
+    register_slices("str_span_utf8_n", [](const Utf8Text &t, const Request &r) {
+        size_t from = 0;
+        size_t to = 0;
+        return str_span_utf8_n(t.bytes, t.size, r.start, r.end, &from, &to) == 1 ? to : 0;
     });
     register_slices("glib",
                     [](const Utf8Text &t, const Request &r) { return glib_slice(t, r, false); });

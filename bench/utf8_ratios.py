@@ -2,7 +2,7 @@
 """Turns str_slice_utf8_bench's JSON output into the ratio table and the goals."""
 import sys
 
-from bench_results import load, size_name
+from bench_results import load, size_name, span_rows
 
 SCRIPTS = ("ascii", "mixed", "cjk")
 
@@ -32,6 +32,16 @@ def main():
                   f"| {t['whole', 'str_slice_utf8_n', script, n] / t['whole', 'glib', script, n]:.2f} "
                   f"| {whole / t['whole', 'glib_checked', script, n]:.2f} "
                   f"| {whole / t['whole', 'copy', script, n]:.2f} |")
+
+    print()
+    print("| text | prefix: str_slice_utf8 | str_span_utf8 | span saves "
+          "| prefix: str_slice_utf8_n | str_span_utf8_n | span saves |")
+    print("|---|---|---|---|---|---|---|")
+    pairs = (("str_slice_utf8", "str_span_utf8"), ("str_slice_utf8_n", "str_span_utf8_n"))
+    for script in SCRIPTS:
+        rows = span_rows(t, lambda impl, n: ("prefix", impl, script, n), pairs, sizes)
+        for n, cells in zip(sizes, rows):
+            print(f"| {script} {size_name(n)} | " + " | ".join(cells) + " |")
 
     print()
     if not repeated:

@@ -45,11 +45,19 @@ endforeach()
 configure_file(${CMAKE_CURRENT_LIST_DIR}/str_slice.pc.in ${PROJECT_BINARY_DIR}/str_slice.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/str_slice.pc DESTINATION ${pc_dir} COMPONENT Development)
 
-# Every routine's man page is the one page, under its own name as a link.
-set(man_pages ${PROJECT_SOURCE_DIR}/man/str_slice.3)
-foreach(name str_slice_n str_slice_utf8 str_slice_utf8_n)
-  file(CREATE_LINK str_slice.3 ${PROJECT_BINARY_DIR}/${name}.3 SYMBOLIC)
-  list(APPEND man_pages ${PROJECT_BINARY_DIR}/${name}.3)
+# One man page a family, str_slice(3) and str_span(3); every other routine's
+# page is a link to its family's, so each exported name has a page.
+set(man_pages ${PROJECT_SOURCE_DIR}/man/str_slice.3 ${PROJECT_SOURCE_DIR}/man/str_span.3)
+foreach(name IN LISTS str_slice_exports)
+  if(name MATCHES "^str_span")
+    set(family str_span)
+  else()
+    set(family str_slice)
+  endif()
+  if(NOT name STREQUAL family)
+    file(CREATE_LINK ${family}.3 ${PROJECT_BINARY_DIR}/${name}.3 SYMBOLIC)
+    list(APPEND man_pages ${PROJECT_BINARY_DIR}/${name}.3)
+  endif()
 endforeach()
 install(FILES ${man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man3 COMPONENT Development)
 # Debian's packages carry the licence as their copyright files instead.

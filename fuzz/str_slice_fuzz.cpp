@@ -1,6 +1,6 @@
-// Fuzzes every routine against the model of its range rules: str_slice and
-// str_slice_n by bytes, str_slice_utf8 and str_slice_utf8_n by characters,
-// whose results must also be well-formed UTF-8.
+// Fuzzes every routine, allocating and span form, against the model of its
+// range rules: str_slice and str_slice_n by bytes, str_slice_utf8 and
+// str_slice_utf8_n by characters, whose results must also be well-formed UTF-8.
 // Input: start and end as two little-endian int32, then the bytes: the
 // terminated forms take them up to the first NUL, the _n forms all of them.
 #include <cstddef>
@@ -24,48 +24,80 @@ int32_t read_int32(const uint8_t *bytes) {
     return static_cast<int32_t>(value);
 }
 
-// `slice(start, end)` against the model for `len` bytes at `str`.
-template <class Slice>
-void check(const char *str, int64_t len, int64_t start, int64_t end, Slice slice) {
-    const ModelSlice want = model_slice(len, start, end);
-    char *got = slice(start, end);
-    if (!want.found) {
+// Aborts unless `got` is text[from, to) then a NUL (well-formed, for
+// characters), or NULL where nothing is found; frees it.
+void judge_slice(char *got, bool found, const char *text, size_t from, size_t to, bool utf8) {
+    if (!found) {
         if (got != nullptr) {
             std::abort();
         }
         return;
     }
-    const auto count = static_cast<size_t>(want.count);
-    if (got == nullptr || std::memcmp(got, str + want.from, count) != 0 || got[count] != '\0') {
+    const size_t count = to - from;
+    if (got == nullptr || std::memcmp(got, text + from, count) != 0 || got[count] != '\0' ||
+        (utf8 && !is_well_formed(std::string(got, count)))) {
         std::abort();
     }
     std::free(got);
 }
 
-// str_slice on `str`, called as check calls its slices.
+// Aborts unless span(&f, &t) gives exactly [from, to) where found, and
+// otherwise 0 with both out-parameters untouched.
+template <class Span>
+void judge_span(Span span, bool found, size_t from, size_t to) {
+    const size_t untouched = SIZE_MAX;
+    size_t f = untouched;
+    size_t t = untouched;
+    const int got = span(&f, &t);
+    if (found ? (got != 1 || f != from || t != to)
+              : (got != 0 || f != untouched || t != untouched)) {
+        std::abort();
+    }
+}
+
+// One request through a routine's allocating and span forms, against the
+// model for `len` bytes at `str`.
+template <class Slice, class Span>
+void check(const char *str, int64_t len, int64_t start, int64_t end, Slice slice, Span span) {
+    const ModelSlice want = model_slice(len, start, end);
+    const auto from = static_cast<size_t>(want.from);
+    const auto to = static_cast<size_t>(want.from + want.count);
+    judge_span([&](size_t *f, size_t *t) { return span(start, end, f, t); }, want.found, from, to);
+    judge_slice(slice(start, end), want.found, str, from, to, false);
+}
+
+// The same against the UTF-8 model for `bytes`.
+template <class Slice, class Span>
+void check_utf8(const std::string &bytes, int64_t start, int64_t end, Slice slice, Span span) {
+    const Utf8ModelSlice want = utf8_model_slice(bytes, start, end);
+    judge_span([&](size_t *f, size_t *t) { return span(start, end, f, t); }, want.found, want.from,
+               want.to);
+    judge_slice(slice(start, end), want.found, bytes.data(), want.from, want.to, true);
+}
+
+// str_slice and str_span on `str`, called as check calls them.
 auto str_slice_of(const char *str) {
     return [str](int64_t from, int64_t to) {
         return str_slice(str, static_cast<int32_t>(from), static_cast<int32_t>(to));
     };
 }
 
-// `slice(start, end)` against the UTF-8 model for `bytes`.
-template <class Slice>
-void check_utf8(const std::string &bytes, int64_t start, int64_t end, Slice slice) {
-    const Utf8ModelSlice want = utf8_model_slice(bytes, start, end);
-    char *got = slice(start, end);
-    if (!want.found) {
-        if (got != nullptr) {
-            std::abort();
-        }
-        return;
-    }
-    const size_t count = want.to - want.from;
-    if (got == nullptr || std::memcmp(got, bytes.data() + want.from, count) != 0 ||
-        got[count] != '\0' || !is_well_formed(std::string(got, count))) {
-        std::abort();
-    }
-    std::free(got);
+auto str_span_of(const char *str) {
+    return [str](int64_t from, int64_t to, size_t *f, size_t *t) {
+        return str_span(str, static_cast<int32_t>(from), static_cast<int32_t>(to), f, t);
+    };
+}
+
+auto str_slice_utf8_of(const char *str) {
+    return [str](int64_t from, int64_t to) {
+        return str_slice_utf8(str, static_cast<int32_t>(from), static_cast<int32_t>(to));
+    };
+}
+
+auto str_span_utf8_of(const char *str) {
+    return [str](int64_t from, int64_t to, size_t *f, size_t *t) {
+        return str_span_utf8(str, static_cast<int32_t>(from), static_cast<int32_t>(to), f, t);
+    };
 }
 
 }  // namespace
@@ -80,7 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const char *str = text.c_str();
     const auto len = static_cast<int64_t>(std::strlen(str));
 
-    check(str, len, start, end, str_slice_of(str));
+    check(str, len, start, end, str_slice_of(str), str_span_of(str));
     if (str_slice(nullptr, start, end) != nullptr ||
         str_slice_n(nullptr, size, start, end) != nullptr) {
         std::abort();
@@ -91,40 +123,40 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const size_t n = size - 8;
     auto *exact = static_cast<char *>(std::malloc(n == 0 ? 1 : n));
     std::memcpy(exact, data + 8, n);
-    check(exact, static_cast<int64_t>(n), start, end,
-          [exact, n](int64_t from, int64_t to) { return str_slice_n(exact, n, from, to); });
-    std::free(exact);
+    check(
+        exact, static_cast<int64_t>(n), start, end,
+        [exact, n](int64_t from, int64_t to) { return str_slice_n(exact, n, from, to); },
+        [exact, n](int64_t from, int64_t to, size_t *f, size_t *t) {
+            return str_span_n(exact, n, from, to, f, t);
+        });
 
     // With both indexes non-negative nothing past byte end may be read: give
     // the routine exactly `end` bytes and no terminator, and let ASan watch.
     if (start >= 0 && end > 0 && end <= len) {
         auto *bare = static_cast<char *>(std::malloc(static_cast<size_t>(end)));
         std::memcpy(bare, str, static_cast<size_t>(end));
-        check(bare, len, start, end, str_slice_of(bare));
+        check(bare, len, start, end, str_slice_of(bare), str_span_of(bare));
         std::free(bare);
     }
 
-    // By characters: the _n form on an exact buffer, the terminated form on
+    // By characters: the _n form on the exact buffer, the terminated form on
     // the text up to its NUL.
-    auto *exact_text = static_cast<char *>(std::malloc(n == 0 ? 1 : n));
-    std::memcpy(exact_text, data + 8, n);
-    check_utf8(text, start, end, [exact_text, n](int64_t from, int64_t to) {
-        return str_slice_utf8_n(exact_text, n, from, to);
-    });
-    std::free(exact_text);
+    check_utf8(
+        text, start, end,
+        [exact, n](int64_t from, int64_t to) { return str_slice_utf8_n(exact, n, from, to); },
+        [exact, n](int64_t from, int64_t to, size_t *f, size_t *t) {
+            return str_span_utf8_n(exact, n, from, to, f, t);
+        });
+    std::free(exact);
     const std::string terminated(str);
-    check_utf8(terminated, start, end, [str](int64_t from, int64_t to) {
-        return str_slice_utf8(str, static_cast<int32_t>(from), static_cast<int32_t>(to));
-    });
+    check_utf8(terminated, start, end, str_slice_utf8_of(str), str_span_utf8_of(str));
     // Non-negative indexes read nothing past the slice's last character: hand
     // over exactly the bytes up to it, with no terminator.
     const Utf8ModelSlice want = utf8_model_slice(terminated, start, end);
     if (start >= 0 && end >= 0 && want.found) {
         auto *bare = static_cast<char *>(std::malloc(want.to));
         std::memcpy(bare, str, want.to);
-        check_utf8(terminated, start, end, [bare](int64_t from, int64_t to) {
-            return str_slice_utf8(bare, static_cast<int32_t>(from), static_cast<int32_t>(to));
-        });
+        check_utf8(terminated, start, end, str_slice_utf8_of(bare), str_span_utf8_of(bare));
         std::free(bare);
     }
     return 0;

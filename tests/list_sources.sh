@@ -4,8 +4,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if [ "$(git rev-parse --show-toplevel 2>/dev/null)" = "$PWD" ]; then
-  git ls-files '*.c' '*.cpp' '*.h'
+  git ls-files '*.c' '*.cpp' '*.h' '*.hpp'
 else
-  find . -path ./build -prune -o -type f \( -name '*.c' -o -name '*.cpp' -o -name '*.h' \) -print |
+  find . -path ./build -prune -o -type f \
+    \( -name '*.c' -o -name '*.cpp' -o -name '*.h' -o -name '*.hpp' \) -print |
     sed 's|^\./||' | LC_ALL=C sort
 fi

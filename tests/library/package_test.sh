@@ -37,9 +37,10 @@ for kind in static shared; do
   if [ "$kind" = shared ]; then
     libs="$libdir/libstr_slice.so $libdir/libstr_slice.so.1 $libdir/libstr_slice.so.$version"
   fi
-  want=$(printf '%s\n' include/str_slice.h $libs \
+  want=$(printf '%s\n' include/str_slice.h include/str_slice.hpp $libs \
     "$libdir"/cmake/str_slice/str_slice-{config,config-version,targets,targets-release}.cmake \
-    "$libdir/pkgconfig/str_slice.pc" share/doc/str_slice/LICENSE share/man/man3/str_slice{,_n,_utf8,_utf8_n}.3 | sort)
+    "$libdir/pkgconfig/str_slice.pc" share/doc/str_slice/LICENSE share/man/man3/str_{slice,span}.3 \
+    $(man_links "$src" | sed 's|^\([^ ]*\) .*|share/man/man3/\1.3|') | sort)
   got=$(cd "$prefix" && find . \( -type f -o -type l \) | sed 's|^\./||' | sort)
   [ "$got" = "$want" ] || fail "$kind installs"$'\n'"$got"$'\n'"instead of"$'\n'"$want"
 
@@ -48,14 +49,14 @@ for kind in static shared; do
     soname=$(readelf -d "$lib" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')
     [ "$soname" = libstr_slice.so.1 ] || fail "SONAME is '$soname'"
     exports=$(nm -D --defined-only "$lib" | awk '{print $3}' | sort | tr '\n' ' ')
-    [ "$exports" = "str_slice str_slice_n str_slice_utf8 str_slice_utf8_n " ] || fail "the library exports '$exports'"
+    [ "$exports" = "$(exported_names "$src")" ] || fail "the library exports '$exports'"
     [ "$(needed "$lib")" = "libc.so.6 " ] || fail "the library needs '$(needed "$lib")'"
     [ "$(readlink "$prefix/$libdir/libstr_slice.so")" = libstr_slice.so.1 ] ||
       fail "libstr_slice.so does not link to libstr_slice.so.1"
-    for name in str_slice_n str_slice_utf8 str_slice_utf8_n; do
-      [ "$(readlink "$prefix/share/man/man3/$name.3")" = str_slice.3 ] ||
-        fail "$name(3) is not a link to str_slice(3)"
-    done
+    while read -r name page; do
+      [ "$(readlink "$prefix/share/man/man3/$name.3")" = "$page.3" ] ||
+        fail "$name(3) is not a link to $page(3)"
+    done < <(man_links "$src")
   else
     # Position-independent: it links into a consumer's own shared library.
     quiet "$cc" -shared -o "$work/static/wrapper.so" "$consumer/consumer.c" \
@@ -78,8 +79,10 @@ for kind in static shared; do
         [ "$modversion" = "$version" ] || fail "str_slice.pc says version '$modversion'"
         static=$([ "$kind" = static ] && echo --static || true)
         read -ra flags <<<"$(PKG_CONFIG_PATH=$prefix/$libdir/pkgconfig \
-          pkg-config $static --cflags --libs 'str_slice >= 1.2')"
+          pkg-config $static --cflags --libs 'str_slice >= 1.3')"
         quiet "$cc" -o "$out/consumer" "$consumer/consumer.c" "${flags[@]}"
+        quiet "$cxx" -std=c++17 -Wall -Wextra -Wpedantic -Werror -fno-exceptions -fno-rtti \
+          -o "$out/view_consumer" "$consumer/view_consumer.cpp" "${flags[@]}"
         ;;
       subdirectory)
         quiet cmake -S "$consumer" -B "$out" "${compilers[@]}" -DROUTE="$route" \
@@ -98,6 +101,12 @@ for kind in static shared; do
     # The shared library is found where a distribution would put it.
     result=$(LD_LIBRARY_PATH=$prefix/$libdir "$out/consumer") || fail "$kind $route: consumer failed"
     [ "$result" = $'worl\nb\n\xc3\xa9l\n\xe4\xb8\xad' ] || fail "$kind $route: consumer printed '$result'"
+    # The C++ header, from every route but the plain C project.
+    if [ "$route" != find_package_c ]; then
+      result=$(LD_LIBRARY_PATH=$prefix/$libdir "$out/view_consumer") ||
+        fail "$kind $route: view_consumer failed"
+      [ "$result" = $'w\xc3\xb6rl\nh\xc3\xa9' ] || fail "$kind $route: view_consumer printed '$result'"
+    fi
     # A C program in a C project links no C++ runtime. (Where the project has
     # C++ enabled, CMake links with the C++ driver: the project's choice.)
     case $route in

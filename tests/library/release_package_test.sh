@@ -78,6 +78,7 @@ expect_files "$dev" "$(
       "$libdir/pkgconfig" usr/share usr/share/doc usr/share/doc/libstr-slice-dev usr/share/man \
       usr/share/man/man3
     echo "-rw-r--r-- root/root usr/include/str_slice.h"
+    echo "-rw-r--r-- root/root usr/include/str_slice.hpp"
     for f in config config-version targets targets-release; do
       echo "-rw-r--r-- root/root $libdir/cmake/str_slice/str_slice-$f.cmake"
     done
@@ -88,9 +89,10 @@ expect_files "$dev" "$(
       echo "-rw-r--r-- root/root usr/share/doc/libstr-slice-dev/$f"
     done
     echo "-rw-r--r-- root/root usr/share/man/man3/str_slice.3.gz"
-    for name in str_slice_n str_slice_utf8 str_slice_utf8_n; do
-      echo "lrwxrwxrwx root/root usr/share/man/man3/$name.3.gz -> str_slice.3.gz"
-    done
+    echo "-rw-r--r-- root/root usr/share/man/man3/str_span.3.gz"
+    while read -r name page; do
+      echo "lrwxrwxrwx root/root usr/share/man/man3/$name.3.gz -> $page.3.gz"
+    done < <(man_links "$src")
   } | sort -k3
 )"
 copyright=$(dpkg-deb --fsys-tarfile "$dev" | tar -xO ./usr/share/doc/libstr-slice-dev/copyright)
@@ -160,7 +162,8 @@ tar -C "$outside" -xzf "$tarball"
   build/default/str_slice_test | tail -1 | grep -qx 'Pass: 2, fail: 0, skip: 0.' ||
     fail "the program from the tarball did not pass"
   [ "$(tests/list_sources.sh)" = "$(find . -path ./build -prune -o -type f \
-    \( -name '*.c' -o -name '*.cpp' -o -name '*.h' \) -print | sed 's|^\./||' | LC_ALL=C sort)" ] ||
+    \( -name '*.c' -o -name '*.cpp' -o -name '*.h' -o -name '*.hpp' \) -print |
+    sed 's|^\./||' | LC_ALL=C sort)" ] ||
     fail "tests/list_sources.sh lists other files outside git"
   [ -n "$(tests/list_sources.sh)" ] || fail "tests/list_sources.sh lists nothing outside git"
 )

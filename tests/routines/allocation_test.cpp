@@ -1,5 +1,6 @@
 // What every routine asks of the allocator: one block of exactly N + 1 bytes
-// for a result of N bytes, nothing at all for NULL. Built with -Wl,--wrap=malloc so that the
+// for a result of N bytes, nothing at all for NULL, and nothing at all from a
+// span routine, whatever its answer. Built with -Wl,--wrap=malloc so that the
 // routine's calls land in __wrap_malloc.
 #include <gtest/gtest.h>
 
@@ -87,6 +88,44 @@ TEST(Allocation, CharactersOneBlockOfTheResultSizeOrNone) {
             return str_slice_utf8_n(text, sizeof text - 1, start, end);
         },
         offset);
+}
+
+// Every (start, end) in [-reach, reach]: span(start, end, &from, &to) asks for
+// nothing, found or not.
+template <class Span>
+void expect_no_block(int64_t reach, Span span) {
+    for (int64_t start = -reach; start <= reach; start++) {
+        for (int64_t end = -reach; end <= reach; end++) {
+            size_t from = 0;
+            size_t to = 0;
+            requests.clear();
+            recording = true;
+            const int found = span(start, end, &from, &to);
+            recording = false;
+            EXPECT_TRUE(requests.empty()) << "(" << start << ", " << end << ") found " << found;
+        }
+    }
+}
+
+TEST(Allocation, SpansAskForNothing) {
+    const char text[] = "a\xc3\xa9\xe4\xb8\xad\xf0\x9f\x98\x80z";
+    const size_t len = sizeof text - 1;
+    const auto i32 = [](int64_t index) { return static_cast<int32_t>(index); };
+    expect_no_block(14, [&](int64_t start, int64_t end, size_t *from, size_t *to) {
+        return str_span(text, i32(start), i32(end), from, to);
+    });
+    expect_no_block(14, [&](int64_t start, int64_t end, size_t *from, size_t *to) {
+        return str_span_n(text, len, start, end, from, to);
+    });
+    expect_no_block(8, [&](int64_t start, int64_t end, size_t *from, size_t *to) {
+        return str_span_utf8(text, i32(start), i32(end), from, to);
+    });
+    expect_no_block(8, [&](int64_t start, int64_t end, size_t *from, size_t *to) {
+        return str_span_utf8_n(text, len, start, end, from, to);
+    });
+    expect_no_block(2, [&](int64_t start, int64_t end, size_t *from, size_t *to) {
+        return str_span_utf8("a\xc0\xafz", i32(start), i32(end), from, to);
+    });
 }
 
 TEST(Allocation, NoneForNullEmptyOrIllFormedInput) {

@@ -4,16 +4,26 @@
 
 #include "str_slice.h"
 
+static int spans_agree(void) {
+    size_t from = 0, to = 0;
+    return str_span("hello world", -5, -1, &from, &to) == 1 && from == 6 && to == 10 &&
+           str_span_n("a\0b\0c", 5, 1, -1, &from, &to) == 1 && from == 1 && to == 4 &&
+           str_span_utf8("h\xc3\xa9llo", 1, 2, &from, &to) == 1 && from == 1 && to == 3 &&
+           str_span_utf8_n("\xe4\xb8\xad\0\xf0\x9f\x98\x80", 8, -2, -1, &from, &to) == 1 &&
+           from == 3 && to == 4 && str_span_utf8("\xc3", 0, 1, &from, &to) == 0 && from == 3 &&
+           str_span(NULL, 0, 1, &from, &to) == 0 && str_span_n("abc", 3, 0, 1, NULL, &to) == 0;
+}
+
 int main(void) {
     char *tail = str_slice("hello world", -5, -1);
     char *middle = str_slice_n("a\0b\0c", 5, 1, -1);
     char *accented = str_slice_utf8("h\xc3\xa9llo", 1, 2);
     char *wide = str_slice_utf8_n("\xe4\xb8\xad\0\xf0\x9f\x98\x80", 8, -2, -1);
-    const int ok = tail != NULL && strcmp(tail, "worl") == 0 && str_slice(NULL, 0, 1) == NULL &&
-                   middle != NULL && memcmp(middle, "\0b\0", 4) == 0 &&
-                   str_slice_n("abc", 3, 0, 4) == NULL && accented != NULL &&
-                   strcmp(accented, "\xc3\xa9") == 0 && wide != NULL &&
-                   memcmp(wide, "\0", 2) == 0 && str_slice_utf8("\xc3", 0, 1) == NULL;
+    const int ok =
+        tail != NULL && strcmp(tail, "worl") == 0 && str_slice(NULL, 0, 1) == NULL &&
+        middle != NULL && memcmp(middle, "\0b\0", 4) == 0 && str_slice_n("abc", 3, 0, 4) == NULL &&
+        accented != NULL && strcmp(accented, "\xc3\xa9") == 0 && wide != NULL &&
+        memcmp(wide, "\0", 2) == 0 && str_slice_utf8("\xc3", 0, 1) == NULL && spans_agree();
     free(tail);
     free(middle);
     free(accented);

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "slice_model.h"
+#include "span_checks.h"
 #include "str_slice.h"
 
 namespace {
@@ -69,10 +70,25 @@ void expect_model_slice(char *got, int64_t start, int64_t end) {
     std::free(got);
 }
 
+// The span forms' offsets past 2^31 too: size_t, not a wrapped int.
+void expect_model_span(const HugeCase &c) {
+    const ModelSlice want = model_slice(static_cast<int64_t>(kLen), c.start, c.end);
+    const std::string where = "(" + std::to_string(c.start) + ", " + std::to_string(c.end) + ")";
+    const auto from = static_cast<size_t>(want.from);
+    const auto to = static_cast<size_t>(want.from + want.count);
+    expect_span(
+        [&](size_t *f, size_t *t) { return str_span(HugeString::text, c.start, c.end, f, t); },
+        want.found, from, to, where);
+    expect_span([&](size_t *f,
+                    size_t *t) { return str_span_n(HugeString::text, kLen, c.start, c.end, f, t); },
+                want.found, from, to, "_n " + where);
+}
+
 TEST_F(HugeString, SlicesMatchTheModel) {
     for (const HugeCase &c : kCases) {
         expect_model_slice(str_slice(text, c.start, c.end), c.start, c.end);
         expect_model_slice(str_slice_n(text, kLen, c.start, c.end), c.start, c.end);
+        expect_model_span(c);
     }
 }
 

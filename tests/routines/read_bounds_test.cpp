@@ -1,7 +1,8 @@
 // What each routine may read, shown with unreadable pages: with both indexes
 // non-negative nothing past the slice, not even a terminator; the known-length
 // forms nothing outside the slice (and, for a negative index, the characters
-// between it and the end) whatever the signs.
+// between it and the end) whatever the signs. The span forms read what their
+// allocating twins read.
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "span_checks.h"
 #include "str_slice.h"
 #include "utf8_checks.h"
 #include "utf8_model.h"
@@ -65,6 +67,11 @@ TEST_F(GuardedPage, StrSliceReadsNoFurtherThanTheEnd) {
     ASSERT_NE(first, nullptr);
     EXPECT_STREQ(first, "a");
     std::free(first);
+
+    expect_span([&](size_t *f, size_t *t) { return str_span(text, 0, end, f, t); }, true, 0, page,
+                "span of the page");
+    expect_span([&](size_t *f, size_t *t) { return str_span(text, end - 1, end, f, t); }, true,
+                page - 1, page, "span of the last byte");
 }
 
 // A buffer whose bytes outside [from, to) lie on unreadable pages: one readable
@@ -96,6 +103,10 @@ TEST_F(GuardedBuffer, ReadsOnlyTheSlice) {
     for (const auto &[start, end] : kRequests) {
         const int64_t from = start < 0 ? start + n : start;
         const int64_t to = end < 0 ? end + n : end;
+        expect_span([&, start = start, end = end](
+                        size_t *f, size_t *t) { return str_span_n(buf, len, start, end, f, t); },
+                    true, static_cast<size_t>(from), static_cast<size_t>(to),
+                    std::to_string(start) + ", " + std::to_string(end));
         char *got = str_slice_n(buf, len, start, end);
         ASSERT_NE(got, nullptr) << start << ", " << end;
         EXPECT_EQ(std::memcmp(got, buf + from, static_cast<size_t>(to - from)), 0);
@@ -144,6 +155,16 @@ TEST_F(GuardedText, ForwardReadsNothingPastTheSlice) {
             "from " + std::to_string(from));
         expect_slice(str_slice_utf8_n(middle, page + 100, from, chars), want,
                      "_n from " + std::to_string(from));
+        const auto from32 = static_cast<int32_t>(from);
+        const auto chars32 = static_cast<int32_t>(chars);
+        expect_span(
+            [&](size_t *f, size_t *t) { return str_span_utf8(middle, from32, chars32, f, t); },
+            true, starts[static_cast<size_t>(from)], page, "span from " + std::to_string(from));
+        expect_span(
+            [&](size_t *f, size_t *t) {
+                return str_span_utf8_n(middle, page + 100, from, chars, f, t);
+            },
+            true, starts[static_cast<size_t>(from)], page, "_n span from " + std::to_string(from));
     }
 }
 
@@ -156,6 +177,11 @@ TEST_F(GuardedText, BackwardReadsNothingBeforeTheSlice) {
         const auto to_byte = starts[static_cast<size_t>(chars + to)];
         expect_slice(str_slice_utf8_n(middle - ahead, ahead + page, -chars, to),
                      text.substr(0, to_byte), "to " + std::to_string(to));
+        expect_span(
+            [&](size_t *f, size_t *t) {
+                return str_span_utf8_n(middle - ahead, ahead + page, -chars, to, f, t);
+            },
+            true, ahead, ahead + to_byte, "span to " + std::to_string(to));
     }
 }
 

@@ -13,6 +13,7 @@
 #include "exact_buffer.h"
 #include "lengths.h"
 #include "slice_model.h"
+#include "span_checks.h"
 #include "str_slice.h"
 
 namespace {
@@ -42,13 +43,20 @@ const KnownAnswer kKnownAnswers[] = {
     {"hello world", INT64_MAX, INT64_MIN, nullptr, 0},
 };
 
-// Checks one call against the model; the buffer holds `bytes` and nothing more.
+// Checks one call of each form against the model; the buffer holds `bytes`
+// and nothing more.
 void expect_model_answer(const std::string &bytes, int64_t start, int64_t end) {
     const ExactBuffer buf(bytes);
     const ModelSlice want = model_slice(static_cast<int64_t>(bytes.size()), start, end);
-    char *got = str_slice_n(buf.data, bytes.size(), start, end);
     const std::string where = "len " + std::to_string(bytes.size()) + " (" + std::to_string(start) +
                               ", " + std::to_string(end) + ")";
+    expect_span(
+        [&](size_t *from, size_t *to) {
+            return str_span_n(buf.data, bytes.size(), start, end, from, to);
+        },
+        want.found, static_cast<size_t>(want.from), static_cast<size_t>(want.from + want.count),
+        where);
+    char *got = str_slice_n(buf.data, bytes.size(), start, end);
     if (!want.found) {
         EXPECT_EQ(got, nullptr) << where;
     } else if (got == nullptr) {
@@ -120,8 +128,12 @@ TEST(StrSliceN, LengthAboveInt64MaxGivesNull) {
     const Request kRequests[] = {{0, 1}, {-1, 0}, {-5, -1}, {0, -1}, {INT64_MIN, -1}};
     for (size_t len : lengths_above_int64_max()) {
         for (const auto &[start, end] : kRequests) {
-            EXPECT_EQ(str_slice_n(text, len, start, end), nullptr)
-                << len << " (" << start << ", " << end << ")";
+            const std::string where = std::to_string(len) + " (" + std::to_string(start) + ", " +
+                                      std::to_string(end) + ")";
+            EXPECT_EQ(str_slice_n(text, len, start, end), nullptr) << where;
+            expect_span([&](size_t *from,
+                            size_t *to) { return str_span_n(text, len, start, end, from, to); },
+                        false, 0, 0, where);
         }
     }
 }
@@ -134,7 +146,11 @@ TEST(StrSliceN, ExtremeLengthRejectsWithoutReading) {
     const Request kRequests[] = {{0, 0},  {INT64_MIN, 1},         {1, INT64_MIN},
                                  {-1, 0}, {INT64_MAX, INT64_MAX}, {-INT64_MAX, -INT64_MAX}};
     for (const auto &[start, end] : kRequests) {
-        EXPECT_EQ(str_slice_n(text, len, start, end), nullptr) << start << ", " << end;
+        const std::string where = std::to_string(start) + ", " + std::to_string(end);
+        EXPECT_EQ(str_slice_n(text, len, start, end), nullptr) << where;
+        expect_span(
+            [&](size_t *from, size_t *to) { return str_span_n(text, len, start, end, from, to); },
+            false, 0, 0, where);
     }
 }
 

@@ -1,5 +1,5 @@
 // str_slice on its own: known answers, every index pair near each length
-// against the model, fresh blocks.
+// against the model (str_span too), fresh blocks.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "slice_model.h"
+#include "span_checks.h"
 #include "str_slice.h"
 
 namespace {
@@ -95,8 +96,17 @@ TEST(StrSlice, AgreesWithModelNearEveryLength) {
         for (int64_t start : indexes_to_try(slen)) {
             for (int64_t end : indexes_to_try(slen)) {
                 const ModelSlice want = model_slice(slen, start, end);
-                char *got =
-                    str_slice(text.c_str(), static_cast<int32_t>(start), static_cast<int32_t>(end));
+                const auto start32 = static_cast<int32_t>(start);
+                const auto end32 = static_cast<int32_t>(end);
+                expect_span(
+                    [&](size_t *from, size_t *to) {
+                        return str_span(text.c_str(), start32, end32, from, to);
+                    },
+                    want.found, static_cast<size_t>(want.from),
+                    static_cast<size_t>(want.from + want.count),
+                    "len " + std::to_string(len) + " (" + std::to_string(start) + ", " +
+                        std::to_string(end) + ")");
+                char *got = str_slice(text.c_str(), start32, end32);
                 if (!want.found) {
                     EXPECT_EQ(got, nullptr) << "len " << len << " (" << start << ", " << end << ")";
                 } else if (got == nullptr) {

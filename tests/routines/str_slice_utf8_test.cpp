@@ -1,6 +1,6 @@
-// str_slice_utf8 and str_slice_utf8_n: known answers, every index pair near
-// each length against the model, ill-formed bytes before, inside and after the
-// slice.
+// str_slice_utf8 and str_slice_utf8_n, and their spans: known answers, every
+// index pair near each length against the model, ill-formed bytes before,
+// inside and after the slice.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -14,6 +14,7 @@
 #include "exact_buffer.h"
 #include "lengths.h"
 #include "slice_model.h"
+#include "span_checks.h"
 #include "str_slice.h"
 #include "utf8_checks.h"
 #include "utf8_model.h"
@@ -30,6 +31,11 @@ void expect_model_answers(const std::string &bytes, int64_t start, int64_t end) 
                               std::to_string(end) + ")";
     const ExactBuffer buf(bytes);
     const Utf8ModelSlice want = utf8_model_slice(bytes, start, end);
+    expect_span(
+        [&](size_t *from, size_t *to) {
+            return str_span_utf8_n(buf.data, bytes.size(), start, end, from, to);
+        },
+        want.found, want.from, want.to, "_n " + where);
     char *got = str_slice_utf8_n(buf.data, bytes.size(), start, end);
     if (want.found) {
         expect_slice(got, bytes.substr(want.from, want.to - want.from), "_n " + where);
@@ -41,7 +47,12 @@ void expect_model_answers(const std::string &bytes, int64_t start, int64_t end) 
     }
     const std::string text = bytes.substr(0, bytes.find('\0'));
     const Utf8ModelSlice want_text = utf8_model_slice(text, start, end);
-    got = str_slice_utf8(text.c_str(), static_cast<int32_t>(start), static_cast<int32_t>(end));
+    const auto start32 = static_cast<int32_t>(start);
+    const auto end32 = static_cast<int32_t>(end);
+    expect_span([&](size_t *from,
+                    size_t *to) { return str_span_utf8(text.c_str(), start32, end32, from, to); },
+                want_text.found, want_text.from, want_text.to, where);
+    got = str_slice_utf8(text.c_str(), start32, end32);
     if (want_text.found) {
         expect_slice(got, text.substr(want_text.from, want_text.to - want_text.from), where);
     } else {
@@ -247,14 +258,15 @@ std::vector<std::pair<Place, Request>> requests_around(bool after_bad) {
     return out;
 }
 
-// The text a slice of good characters [from, to) copies, bad bytes counted as one.
-std::string good_slice(int64_t from, int64_t to, int64_t n) {
+// Where a slice of good characters [from, to) lies in kBefore + `bad` + kAfter,
+// the bad bytes counted as one character; it lies wholly before or after them.
+std::pair<size_t, size_t> good_span(int64_t from, int64_t to, int64_t n, size_t bad_bytes) {
     const std::string text = kBefore + "?" + kAfter;
     const std::vector<size_t> starts = well_formed_prefix(text);
     from = from < 0 ? from + n : from;
     to = to < 0 ? to + n : to;
-    return text.substr(starts[static_cast<size_t>(from)],
-                       starts[static_cast<size_t>(to)] - starts[static_cast<size_t>(from)]);
+    const size_t shift = from > kSide ? bad_bytes - 1 : 0;
+    return {starts[static_cast<size_t>(from)] + shift, starts[static_cast<size_t>(to)] + shift};
 }
 
 void PrintTo(const IllFormed &row, std::ostream *os) {
@@ -263,7 +275,8 @@ void PrintTo(const IllFormed &row, std::ostream *os) {
 
 class IllFormedBytes : public testing::TestWithParam<IllFormed> {};
 
-void check_placements(const std::string &bytes, bool after_bad, bool terminated_too) {
+void check_placements(const std::string &bad, const std::string &bytes, bool after_bad,
+                      bool terminated_too) {
     const int64_t n = kSide + 1 + (after_bad ? kSide : 0);
     const ExactBuffer buf(bytes);
     for (const auto &[place, request] : requests_around(after_bad)) {
@@ -272,15 +285,30 @@ void check_placements(const std::string &bytes, bool after_bad, bool terminated_
                                   ", " + std::to_string(end) + ")";
         const bool unseen = (place == Place::before && start >= 0 && end >= 0) ||
                             (place == Place::after && start < 0 && end < 0);
+        const auto start32 = static_cast<int32_t>(start);
+        const auto end32 = static_cast<int32_t>(end);
+        const auto [from, to] =
+            unseen ? good_span(start, end, n, bad.size()) : std::pair<size_t, size_t>{0, 0};
+        expect_span(
+            [&, start = start, end = end](size_t *f, size_t *t) {
+                return str_span_utf8_n(buf.data, bytes.size(), start, end, f, t);
+            },
+            unseen, from, to, "_n " + where);
         char *known_length = str_slice_utf8_n(buf.data, bytes.size(), start, end);
-        char *terminated = terminated_too
-                               ? str_slice_utf8(bytes.c_str(), static_cast<int32_t>(start),
-                                                static_cast<int32_t>(end))
-                               : nullptr;
+        char *terminated = nullptr;
+        if (terminated_too) {
+            expect_span(
+                [&](size_t *f, size_t *t) {
+                    return str_span_utf8(bytes.c_str(), start32, end32, f, t);
+                },
+                unseen, from, to, where);
+            terminated = str_slice_utf8(bytes.c_str(), start32, end32);
+        }
         if (unseen) {
-            expect_slice(known_length, good_slice(start, end, n), "_n " + where);
+            const std::string want = bytes.substr(from, to - from);
+            expect_slice(known_length, want, "_n " + where);
             if (terminated_too) {
-                expect_slice(terminated, good_slice(start, end, n), where);
+                expect_slice(terminated, want, where);
             }
         } else {
             expect_null(known_length, "_n " + where);
@@ -290,17 +318,18 @@ void check_placements(const std::string &bytes, bool after_bad, bool terminated_
 }
 
 TEST_P(IllFormedBytes, AmongGoodText) {
-    check_placements(kBefore + GetParam().bad + kAfter, true, true);
+    check_placements(GetParam().bad, kBefore + GetParam().bad + kAfter, true, true);
 }
 
 // Truncated or not, bad bytes at the very end of the buffer.
 TEST_P(IllFormedBytes, AtTheBufferEnd) {
-    check_placements(kBefore + GetParam().bad, false, true);
+    check_placements(GetParam().bad, kBefore + GetParam().bad, false, true);
 }
 
 // Before a NUL: str_slice_utf8's string ends there; str_slice_utf8_n reads on.
 TEST_P(IllFormedBytes, BeforeANul) {
-    check_placements(kBefore + GetParam().bad + std::string(1, '\0') + kAfter.substr(1), true,
+    check_placements(GetParam().bad,
+                     kBefore + GetParam().bad + std::string(1, '\0') + kAfter.substr(1), true,
                      false);
     const std::string bytes = kBefore + GetParam().bad + std::string(1, '\0') + kAfter;
     expect_slice(str_slice_utf8(bytes.c_str(), 1, 4), "b\u00e9c", "prefix before the NUL");

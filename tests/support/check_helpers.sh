@@ -17,3 +17,20 @@ quiet() {
 needed() {
   readelf -d "$1" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | sort | tr '\n' ' '
 }
+
+# The man page links a package installs, "NAME PAGE" a line: every exported
+# name but the two pages themselves, str_slice(3) and str_span(3).
+man_links() {
+  grep -E '^[A-Za-z_]' "$1/str_slice.exports" | grep -v -x -e str_slice -e str_span |
+    while read -r name; do
+      case $name in
+        str_span*) echo "$name str_span" ;;
+        *) echo "$name str_slice" ;;
+      esac
+    done
+}
+
+# The exports, sorted, each followed by a space.
+exported_names() {
+  grep -E '^[A-Za-z_]' "$1/str_slice.exports" | sort | tr '\n' ' '
+}

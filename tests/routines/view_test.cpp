@@ -1,0 +1,84 @@
+// str_slice.hpp: views into the caller's text, std::nullopt where the C
+// routine gives NULL, and the C routines' answers for every request. Built
+// with exceptions and RTTI off, as a C++ caller of the header may be.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "slice_model.h"
+#include "str_slice.hpp"
+
+namespace {
+
+using View = std::optional<std::string_view>;
+
+// The view lies inside `text`, not in a copy.
+void expect_view(View got, std::string_view text, std::string_view want, const std::string &where) {
+    ASSERT_TRUE(got.has_value()) << where;
+    EXPECT_EQ(*got, want) << where;
+    EXPECT_GE(got->data(), text.data()) << where;
+    EXPECT_LE(got->data() + got->size(), text.data() + text.size()) << where;
+}
+
+TEST(View, KnownAnswers) {
+    const std::string_view bytes("a\0b\0c", 5);
+    expect_view(strslice::bytes(bytes, 1, -1), bytes, std::string_view("\0b\0", 3), "bytes");
+    const std::string_view text = "h\u00e9llo w\u00f6rld";
+    expect_view(strslice::code_points(text, -5, -1), text, "w\u00f6rl", "code points");
+    expect_view(strslice::code_points(text, 1, 2), text, "\u00e9", "one character");
+    expect_view(strslice::bytes(text, 1, 3), text, "\u00e9", "its bytes");
+}
+
+TEST(View, NulloptWhereTheRoutineGivesNull) {
+    const std::string_view text = "h\u00e9llo";
+    EXPECT_EQ(strslice::bytes(text, 0, 7), std::nullopt);
+    EXPECT_EQ(strslice::bytes(text, 3, 3), std::nullopt);
+    EXPECT_EQ(strslice::code_points(text, 0, 6), std::nullopt);  // 5 characters
+    EXPECT_EQ(strslice::code_points("a\xc0\xaf", 0, 3), std::nullopt);
+    EXPECT_EQ(strslice::bytes(std::string_view(), 0, 1), std::nullopt);
+    EXPECT_EQ(strslice::code_points(std::string_view(), -1, 0), std::nullopt);
+    EXPECT_EQ(strslice::bytes(text.substr(0, 0), 0, 1), std::nullopt);
+}
+
+// Every request near the length, against the allocating C routines.
+TEST(View, AgreesWithTheAllocatingRoutines) {
+    const std::string text = std::string("\u00e9") + '\0' + "\u4e2dz\U0001f600";
+    const int64_t chars = 5;
+    const auto bytes = static_cast<int64_t>(text.size());
+    for (int64_t start = -bytes - 2; start <= bytes + 2; start++) {
+        for (int64_t end = -bytes - 2; end <= bytes + 2; end++) {
+            const std::string where = std::to_string(start) + ", " + std::to_string(end);
+            const ModelSlice want = model_slice(bytes, start, end);
+            char *copy = str_slice_n(text.data(), text.size(), start, end);
+            const View by_bytes = strslice::bytes(text, start, end);
+            ASSERT_EQ(by_bytes.has_value(), copy != nullptr) << where;
+            ASSERT_EQ(want.found, copy != nullptr) << where;
+            if (copy != nullptr) {
+                EXPECT_EQ(*by_bytes, std::string_view(copy, static_cast<size_t>(want.count)))
+                    << where;
+                EXPECT_EQ(by_bytes->data(), text.data() + want.from) << where;
+            }
+            std::free(copy);
+
+            copy = str_slice_utf8_n(text.data(), text.size(), start, end);
+            const View by_chars = strslice::code_points(text, start, end);
+            ASSERT_EQ(by_chars.has_value(), copy != nullptr) << where;
+            ASSERT_EQ(model_slice(chars, start, end).found, copy != nullptr) << where;
+            if (copy != nullptr) {
+                EXPECT_EQ(std::memcmp(copy, by_chars->data(), by_chars->size()), 0) << where;
+                EXPECT_EQ(copy[by_chars->size()], '\0') << where;
+            }
+            std::free(copy);
+        }
+    }
+}
+
+static_assert(noexcept(strslice::bytes(std::string_view(), 0, 0)));
+static_assert(noexcept(strslice::code_points(std::string_view(), 0, 0)));
+
+}  // namespace
