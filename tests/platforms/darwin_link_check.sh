@@ -43,12 +43,13 @@ done
 
 [ "$(awk 'NR > 1 {print $1}' <<<"$("$objdump" --macho --dylibs-used "$work/static/str_slice_test")")" = \
   /usr/lib/libSystem.B.dylib ] || fail "the static build's program needs more than libSystem"
-dylib=$work/shared/libstr_slice.1.2.0.dylib
+version=$(sed -n 's/^  VERSION \([0-9.]*\)$/\1/p' CMakeLists.txt)
+dylib=$work/shared/libstr_slice.$version.dylib
 [ -f "$dylib" ] || fail "no $dylib"
 exports=$("$nm" -gU "$dylib" | awk '{print $3}' | sed 's/^_//' | sort | tr '\n' ' ')
 want=$(grep -E '^[A-Za-z_]' str_slice.exports | sort | tr '\n' ' ')
 [ "$exports" = "$want" ] || fail "the .dylib exports '$exports', not '$want'"
-echo "libstr_slice.1.2.0.dylib exports: $exports"
+echo "$(basename "$dylib") exports: $exports"
 id=$("$objdump" --macho --private-headers "$dylib" | sed -n '/LC_ID_DYLIB/,/name/s/^ *name \([^ ]*\).*/\1/p')
 [ "$id" = "@rpath/libstr_slice.1.dylib" ] || fail "the .dylib's install name is '$id'"
 echo "install name: $id"
