@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the benchmarks, runs each case five times and prints the ratio tables
-# and goals. Extra arguments go to both benchmark binaries (for example
-# --benchmark_min_time=0.01 for a quick run, or --benchmark_filter=...).
+# Builds the benchmarks, runs each case five times, measures start-up, prints
+# the ratio tables and goals, and draws the charts into docs/ from this same
+# run (bench/plot.py). Extra arguments go to both benchmark binaries (for
+# example --benchmark_min_time=0.01 for a quick run); RUNS goes to startup.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,8 +14,15 @@ for bench in str_slice_bench str_slice_utf8_bench; do
     --benchmark_report_aggregates_only=true \
     --benchmark_out="$result" --benchmark_out_format=json "$@" >/dev/null
 done
+echo "## start-up"
+RUNS=${RUNS:-2000} bench/startup.sh
+echo
 echo "## bytes"
 python3 bench/ratios.py build/bench/str_slice_bench.json
 echo
 echo "## characters"
 python3 bench/utf8_ratios.py build/bench/str_slice_utf8_bench.json
+bench/plot.py docs build/bench/str_slice_bench.json build/bench/str_slice_utf8_bench.json \
+  build/startup/startup.json
+echo
+echo "charts: $(ls docs/bench-*.png | tr '\n' ' ')"

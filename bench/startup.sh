@@ -3,7 +3,8 @@
 # Clang: whole-process instructions (callgrind, repeatable) and wall time over
 # repeated runs (hyperfine, no shell, after warm-up runs; the ratio of medians,
 # which a few slow runs on a shared machine do not move).
-# RUNS sets hyperfine's runs per command (default 1000).
+# RUNS sets hyperfine's runs per command (default 1000). The figures also go to
+# build/startup/startup.json, for bench/plot.py.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${RUNS:-1000}
@@ -15,6 +16,7 @@ instructions() {
     sed -n 's/.*Collected : \([0-9]*\).*/\1/p'
 }
 
+records=()
 echo "| compiler | instructions: program | empty C program | ratio | wall time: program / empty |"
 echo "|---|---|---|---|---|"
 for pair in gcc:g++ clang:clang++; do
@@ -39,4 +41,14 @@ PY
 )
   ratio=$(python3 -c "print(f'{$program_count / $empty_count:.2f}')")
   echo "| $cc | $program_count | $empty_count | $ratio | $wall |"
+  records+=("$(python3 - "$out/$cc.json" "$cc" "$program_count" "$empty_count" <<'PY'
+import json, sys
+path, cc, program, empty = sys.argv[1:]
+empty_s, program_s = (r["median"] for r in json.load(open(path))["results"])
+print(json.dumps({"compiler": cc,
+                  "program": {"instructions": int(program), "median_us": program_s * 1e6},
+                  "empty": {"instructions": int(empty), "median_us": empty_s * 1e6}}))
+PY
+)")
 done
+(IFS=,; echo "[${records[*]}]") >"$out/startup.json"

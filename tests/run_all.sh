@@ -10,7 +10,7 @@ step() { printf '\n=== [%4d s] %s\n' "$SECONDS" "$*"; }
 # What the checks need, from Debian's packages; whatever is missing is installed.
 packages=(cmake g++ clang clang-format clang-tidy libclang-rt-14-dev libgtest-dev
   libbenchmark-dev libglib2.0-dev valgrind python3 git pkg-config mandoc hyperfine binutils
-  abigail-tools dpkg-dev lintian
+  abigail-tools dpkg-dev lintian python3-matplotlib
   mingw-w64 wine64 qemu-user g++-arm-linux-gnueabihf g++-s390x-linux-gnu lld llvm)
 missing=()
 for p in "${packages[@]}"; do
@@ -74,6 +74,14 @@ build/bench/bench/str_slice_utf8_bench --benchmark_min_time=0.001 \
   --benchmark_out=build/bench/utf8_smoke.json --benchmark_out_format=json >/dev/null
 python3 bench/utf8_ratios.py build/bench/utf8_smoke.json
 RUNS=20 bench/startup.sh
+# The charts, from this brief run, into the build folder: docs/ keeps the measured ones.
+rm -rf build/bench/charts
+bench/plot.py build/bench/charts build/bench/smoke.json build/bench/utf8_smoke.json \
+  build/startup/startup.json
+for chart in bytes characters headline startup; do
+  [ -s "build/bench/charts/bench-$chart.png" ] || { echo "no chart bench-$chart.png" >&2; exit 1; }
+done
+echo "charts drawn: build/bench/charts"
 
 step "fuzz: ${FUZZ_SECONDS:-60} s against the model"
 cmake --preset fuzz --fresh >/dev/null
