@@ -131,9 +131,11 @@ TEST(StrSliceN, LengthAboveInt64MaxGivesNull) {
             const std::string where = std::to_string(len) + " (" + std::to_string(start) + ", " +
                                       std::to_string(end) + ")";
             EXPECT_EQ(str_slice_n(text, len, start, end), nullptr) << where;
-            expect_span([&](size_t *from,
-                            size_t *to) { return str_span_n(text, len, start, end, from, to); },
-                        false, 0, 0, where);
+            expect_span(
+                [&, start = start, end = end](size_t *from, size_t *to) {
+                    return str_span_n(text, len, start, end, from, to);
+                },
+                false, 0, 0, where);
         }
     }
 }
@@ -149,7 +151,9 @@ TEST(StrSliceN, ExtremeLengthRejectsWithoutReading) {
         const std::string where = std::to_string(start) + ", " + std::to_string(end);
         EXPECT_EQ(str_slice_n(text, len, start, end), nullptr) << where;
         expect_span(
-            [&](size_t *from, size_t *to) { return str_span_n(text, len, start, end, from, to); },
+            [&, start = start, end = end](size_t *from, size_t *to) {
+                return str_span_n(text, len, start, end, from, to);
+            },
             false, 0, 0, where);
     }
 }
