@@ -58,6 +58,12 @@ inline uint64_t units_back(int64_t index) {
 // Where no position is.
 constexpr uint64_t kNowhere = UINT64_MAX;
 
+// A walk's answer, a position in the text or nullptr, as an offset from its
+// first byte. The walks read the text, so the length a caller gives is true.
+inline uint64_t offset_of(const char *found, const char *text) {
+    return found == nullptr ? kNowhere : static_cast<uint64_t>(found - text);
+}
+
 // Where a slice lies: byte offsets from data(), from < to.
 struct Span {
     uint64_t from;

@@ -70,6 +70,39 @@ char *str_slice_utf8(const char *str, int32_t start, int32_t end);
 char *str_slice_utf8_n(const char *buf, size_t len, int64_t start, int64_t end);
 
 /*
+ * The same rules counted in grapheme clusters, the characters a reader sees:
+ * the extended grapheme clusters of Unicode 17.0 (UAX #29, untailored), so
+ * that "e" and a combining accent, a flag's two regional indicators, an emoji
+ * ZWJ sequence, a Hangul syllable of jamo or a Devanagari conjunct each count
+ * as one. len is the number of clusters. A result never splits a cluster.
+ *
+ * Strict like str_slice_utf8: every code point the call examines must be
+ * well-formed UTF-8, or the result is NULL. What is examined: a non-negative
+ * index is found by walking forward from the first byte, over the clusters
+ * before and inside the slice and the one code point after its last cluster
+ * (always: where a cluster ends is known only from what follows it; for
+ * str_slice_graphemes that may be the terminator), and nothing past it. A
+ * negative index is found by walking back from the end (str_slice_graphemes
+ * takes strlen first), over the clusters passed and the code point before
+ * the slice's first cluster (always), and further back only the run a rule
+ * looks back over: the regional indicators before a flag, the Extend* back
+ * to an emoji before a ZWJ, the Extend/Linker run back to a consonant. With
+ * mixed signs the bytes between the two walks must be well-formed too.
+ *
+ * The cost follows the slice, but for those look-back runs: a long run of
+ * regional indicators is counted back to its start.
+ */
+char *str_slice_graphemes(const char *str, int32_t start, int32_t end);
+
+/*
+ * str_slice_graphemes on the first `len` bytes of `buf`, which needs no
+ * terminator; a zero byte is U+0000, a control, and so a cluster of its own.
+ * NULL also when `buf` is NULL or `len` is 0 or above INT64_MAX. A code point
+ * cut short by the end of `buf` where the call examines it gives NULL.
+ */
+char *str_slice_graphemes_n(const char *buf, size_t len, int64_t start, int64_t end);
+
+/*
  * Spans: where a slice lies, without a copy. Each routine takes the same
  * arguments as its allocating twin (str_span as str_slice, str_span_n as
  * str_slice_n, and so on) and follows the same rules: the same answers, the
@@ -86,6 +119,9 @@ int str_span_n(const char *buf, size_t len, int64_t start, int64_t end, size_t *
 int str_span_utf8(const char *str, int32_t start, int32_t end, size_t *from, size_t *to);
 int str_span_utf8_n(const char *buf, size_t len, int64_t start, int64_t end, size_t *from,
                     size_t *to);
+int str_span_graphemes(const char *str, int32_t start, int32_t end, size_t *from, size_t *to);
+int str_span_graphemes_n(const char *buf, size_t len, int64_t start, int64_t end, size_t *from,
+                         size_t *to);
 
 #ifdef __cplusplus
 }

@@ -5,8 +5,8 @@
 // Each function takes any bytes (they need no terminator, and a zero byte is
 // text like any other) and gives the slice as a view into `text`, or
 // std::nullopt wherever the C routine gives NULL: an index out of range, an
-// empty range, an empty text, or (for code points) ill-formed UTF-8 where the
-// call looks. The view lives as long as the text it points into.
+// empty range, an empty text, or (for code points and clusters) ill-formed
+// UTF-8 where the call looks. The view lives as long as the text it points into.
 #ifndef STR_SLICE_HPP
 #define STR_SLICE_HPP
 
@@ -46,6 +46,16 @@ inline std::optional<std::string_view> code_points(std::string_view text, int64_
     size_t from = 0;
     size_t to = 0;
     const int found = str_span_utf8_n(text.data(), text.size(), start, end, &from, &to);
+    return detail::view_of(text, found, from, to);
+}
+
+// Grapheme clusters [start, end) of the UTF-8 text `text`, as
+// str_slice_graphemes_n counts them.
+inline std::optional<std::string_view> graphemes(std::string_view text, int64_t start,
+                                                 int64_t end) noexcept {
+    size_t from = 0;
+    size_t to = 0;
+    const int found = str_span_graphemes_n(text.data(), text.size(), start, end, &from, &to);
     return detail::view_of(text, found, from, to);
 }
 

@@ -6,6 +6,7 @@ namespace {
 
 using str_slice_internal::kNowhere;
 using str_slice_internal::KnownLength;
+using str_slice_internal::offset_of;
 using str_slice_internal::slice_by_rules;
 using str_slice_internal::span_out;
 using str_slice_internal::Terminated;
@@ -13,11 +14,6 @@ using str_slice_internal::utf8_backward;
 using str_slice_internal::utf8_forward;
 using str_slice_internal::utf8_forward_terminated;
 using str_slice_internal::utf8_whole;
-
-// The walks read the text, so here the length a caller gives must be true.
-uint64_t offset_of(const char *found, const char *text) {
-    return found == nullptr ? kNowhere : static_cast<uint64_t>(found - text);
-}
 
 // A NUL-terminated string, measured with strlen only when an index is negative.
 struct TerminatedText : Terminated {

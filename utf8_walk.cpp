@@ -8,54 +8,13 @@ namespace str_slice_internal {
 namespace {
 
 using Byte = unsigned char;
+using utf8_detail::announced_length;
+using utf8_detail::is_continuation;
+using utf8_detail::well_formed;
 
 enum class Stop { done, ill_formed, out_of_bytes };
 
 constexpr uint64_t kHighBits = 0x8080808080808080U;
-
-bool is_continuation(Byte b) {
-    return (b & 0xC0U) == 0x80U;
-}
-
-// How many bytes a character starting with `b` has: 1 to 4, or 0 when no
-// well-formed character starts so (continuation bytes, C0, C1, F5 to FF).
-unsigned announced_length(Byte b) {
-    if (b < 0x80U) {
-        return 1;
-    }
-    if (b < 0xC2U) {
-        return 0;
-    }
-    if (b < 0xE0U) {
-        return 2;
-    }
-    if (b < 0xF0U) {
-        return 3;
-    }
-    return b < 0xF5U ? 4 : 0;
-}
-
-// Whether the `length` bytes at p, whose lead announced that length, are one
-// well-formed character. The second byte's range rules out overlong forms
-// (E0, F0), surrogates (ED) and code points above U+10FFFF (F4).
-bool well_formed(const Byte *p, unsigned length) {
-    switch (length) {
-        case 1:
-            return true;
-        case 2:
-            return is_continuation(p[1]);
-        case 3: {
-            const unsigned low = p[0] == 0xE0U ? 0xA0U : 0x80U;
-            const unsigned high = p[0] == 0xEDU ? 0x9FU : 0xBFU;
-            return p[1] >= low && p[1] <= high && is_continuation(p[2]);
-        }
-        default: {
-            const unsigned low = p[0] == 0xF0U ? 0x90U : 0x80U;
-            const unsigned high = p[0] == 0xF4U ? 0x8FU : 0xBFU;
-            return p[1] >= low && p[1] <= high && is_continuation(p[2]) && is_continuation(p[3]);
-        }
-    }
-}
 
 uint64_t load_word(const Byte *p) {
     uint64_t word = 0;

@@ -5,9 +5,121 @@
 #ifndef UTF8_WALK_H
 #define UTF8_WALK_H
 
+#include <cstddef>
 #include <cstdint>
 
 namespace str_slice_internal {
+
+// Decoding one character, shared by every walk; inline, as the walks call it
+// once a character.
+namespace utf8_detail {
+
+inline bool is_continuation(unsigned char b) {
+    return (b & 0xC0U) == 0x80U;
+}
+
+// How many bytes a character starting with `b` has: 1 to 4, or 0 when no
+// well-formed character starts so (continuation bytes, C0, C1, F5 to FF).
+inline unsigned announced_length(unsigned char b) {
+    if (b < 0x80U) {
+        return 1;
+    }
+    if (b < 0xC2U) {
+        return 0;
+    }
+    if (b < 0xE0U) {
+        return 2;
+    }
+    if (b < 0xF0U) {
+        return 3;
+    }
+    return b < 0xF5U ? 4 : 0;
+}
+
+// Whether the `length` bytes at p, whose lead announced that length, are one
+// well-formed character. The second byte's range rules out overlong forms
+// (E0, F0), surrogates (ED) and code points above U+10FFFF (F4). Bytes are
+// read in order and the first wrong one ends the test, so a NUL ends it too.
+inline bool well_formed(const unsigned char *p, unsigned length) {
+    switch (length) {
+        case 1:
+            return true;
+        case 2:
+            return is_continuation(p[1]);
+        case 3: {
+            const unsigned low = p[0] == 0xE0U ? 0xA0U : 0x80U;
+            const unsigned high = p[0] == 0xEDU ? 0x9FU : 0xBFU;
+            return p[1] >= low && p[1] <= high && is_continuation(p[2]);
+        }
+        default: {
+            const unsigned low = p[0] == 0xF0U ? 0x90U : 0x80U;
+            const unsigned high = p[0] == 0xF4U ? 0x8FU : 0xBFU;
+            return p[1] >= low && p[1] <= high && is_continuation(p[2]) && is_continuation(p[3]);
+        }
+    }
+}
+
+}  // namespace utf8_detail
+
+// The character starting at p, with at most `available` bytes readable there:
+// its length (1 to 4) with its code point in cp, or 0 when it is ill-formed or
+// runs past them. On a NUL-terminated string `available` may be SIZE_MAX: the
+// bytes are checked in order, and a NUL is no continuation byte.
+inline unsigned utf8_decode(const char *p, size_t available, uint32_t &cp) {
+    const auto *at = reinterpret_cast<const unsigned char *>(p);
+    const unsigned length = utf8_detail::announced_length(at[0]);
+    if (length == 0 || available < length) {
+        return 0;
+    }
+    // Validation and assembly in one pass over the bytes, in order.
+    const unsigned lead = at[0];
+    switch (length) {
+        case 1:
+            cp = lead;
+            return 1;
+        case 2:
+            if (!utf8_detail::is_continuation(at[1])) {
+                return 0;
+            }
+            cp = (lead & 0x1FU) << 6 | (at[1] & 0x3FU);
+            return 2;
+        case 3: {
+            const unsigned low = lead == 0xE0U ? 0xA0U : 0x80U;
+            const unsigned high = lead == 0xEDU ? 0x9FU : 0xBFU;
+            if (at[1] < low || at[1] > high || !utf8_detail::is_continuation(at[2])) {
+                return 0;
+            }
+            cp = (lead & 0x0FU) << 12 | (at[1] & 0x3FU) << 6 | (at[2] & 0x3FU);
+            return 3;
+        }
+        default: {
+            const unsigned low = lead == 0xF0U ? 0x90U : 0x80U;
+            const unsigned high = lead == 0xF4U ? 0x8FU : 0xBFU;
+            if (at[1] < low || at[1] > high || !utf8_detail::is_continuation(at[2]) ||
+                !utf8_detail::is_continuation(at[3])) {
+                return 0;
+            }
+            cp = (lead & 0x07U) << 18 | (at[1] & 0x3FU) << 12 | (at[2] & 0x3FU) << 6 |
+                 (at[3] & 0x3FU);
+            return 4;
+        }
+    }
+}
+
+// The character ending right before p, reading nothing before first: its
+// length with its code point in cp, or 0 when it is ill-formed or begins
+// before first.
+inline unsigned utf8_decode_before(const char *first, const char *p, uint32_t &cp) {
+    const char *lead = p;
+    do {
+        if (lead == first || p - lead == 4) {
+            return 0;
+        }
+        --lead;
+    } while (utf8_detail::is_continuation(static_cast<unsigned char>(*lead)));
+    const auto length = static_cast<size_t>(p - lead);
+    return utf8_decode(lead, length, cp) == length ? static_cast<unsigned>(length) : 0;
+}
 
 // The position n characters on from p, reading nothing at or past limit; nullptr
 // when a character is ill-formed or the bytes run out first.

@@ -1,10 +1,11 @@
 #!/usr/bin/python3
 """Draws the benchmarks' charts as PNG files: time per call against text size
 (log-log) for the byte routines and their baselines, for the character
-routines and their peers, a headline chart of what a slice costs by where it
-lies, and the program's start-up beside an empty C program.
+routines and GLib, for the cluster routines and utf8proc and ICU, a headline
+chart of what a slice costs by where it lies, and the program's start-up
+beside an empty C program.
 
-Usage: plot.py OUT_DIR BYTES.json CHARACTERS.json [STARTUP.json]
+Usage: plot.py OUT_DIR BYTES.json CHARACTERS.json GRAPHEMES.json [STARTUP.json]
 (Debian's Python, whose python3-matplotlib it uses.)"""
 import json
 import sys
@@ -36,6 +37,14 @@ CHAR_LINES = (("str_slice_utf8", "str_slice_utf8"), ("str_slice_utf8_n", "str_sl
               ("glib", "GLib g_utf8_substring"), ("glib_checked", "GLib, validated first"),
               ("copy", "malloc + memcpy of the bytes"))
 SCRIPTS = (("ascii", "ASCII"), ("mixed", "mixed: Latin, CJK, emoji"), ("cjk", "CJK"))
+CLUSTER_LINES = (("str_slice_graphemes", "str_slice_graphemes"),
+                 ("str_slice_graphemes_n", "str_slice_graphemes_n"),
+                 ("utf8proc", "utf8proc break test, then malloc + memcpy"),
+                 ("icu", "ICU break iterator, then malloc + memcpy"))
+CLUSTER_SHAPES = (("prefix", "16-cluster prefix (0, 16)"),
+                  ("suffix", "16-cluster suffix (-17, -1)"), ("whole", "the whole text"))
+KINDS = (("ascii", "ASCII"), ("combining", "Latin with combining marks"), ("cjk", "CJK"),
+         ("emoji", "emoji sequences"))
 
 
 def machine(path):
@@ -127,6 +136,26 @@ def character_chart(path, out, note):
     plt.close(fig)
 
 
+def cluster_chart(path, out, note):
+    t, repeated = load(path)
+    sizes = sorted({key[3] for key in t})
+    fig, axes = plt.subplots(4, 3, figsize=(14, 15), sharey=True)
+    for row, (kind, kind_title) in zip(axes, KINDS):
+        for ax, (shape, title) in zip(row, CLUSTER_SHAPES):
+            for style, (impl, label) in zip(STYLES, CLUSTER_LINES):
+                draw(ax, sizes, [t[shape, impl, kind, n] for n in sizes], label, style)
+            axes_for_size(ax, "text size")
+            size_ticks(ax, sizes)
+            ax.set_title(f"{kind_title}: {title}", fontsize=10)
+        row[0].set_ylabel("time per call (ns)")
+    fig.suptitle("Slicing by grapheme clusters: time per call against text size", fontsize=12)
+    legend_below_title(fig, axes[0][0], 4, top=0.955)
+    caption(fig, f"str_slice_graphemes_bench, {how_timed(repeated)}. {note}")
+    fig.tight_layout(rect=(0, 0.02, 1, 0.935))
+    fig.savefig(out / "bench-graphemes.png", dpi=90)
+    plt.close(fig)
+
+
 def headline_chart(path, out, note):
     """Where the slice lies, for ours and GLib, on mixed text: ours stays flat
     for a prefix and a suffix whatever the text's size."""
@@ -188,16 +217,17 @@ def startup_chart(path, out, note):
 
 
 def main():
-    if len(sys.argv) not in (4, 5):
-        sys.exit("usage: plot.py OUT_DIR BYTES.json CHARACTERS.json [STARTUP.json]")
+    if len(sys.argv) not in (5, 6):
+        sys.exit("usage: plot.py OUT_DIR BYTES.json CHARACTERS.json GRAPHEMES.json [STARTUP.json]")
     out = Path(sys.argv[1])
     out.mkdir(parents=True, exist_ok=True)
     note = machine(sys.argv[2])
     byte_chart(sys.argv[2], out, note + ", GCC, Release.")
     character_chart(sys.argv[3], out, note + ", GCC, Release.")
+    cluster_chart(sys.argv[4], out, note + ", GCC, Release.")
     headline_chart(sys.argv[3], out, note + ", GCC, Release.")
-    if len(sys.argv) == 5:
-        startup_chart(sys.argv[4], out, note + ".")
+    if len(sys.argv) == 6:
+        startup_chart(sys.argv[5], out, note + ".")
 
 
 if __name__ == "__main__":

@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
-# Builds the benchmarks, runs each case five times, measures start-up, prints
+# Builds the three benchmarks, runs each case five times, measures start-up, prints
 # the ratio tables and goals, and draws the charts into docs/ from this same
-# run (bench/plot.py). Extra arguments go to both benchmark binaries (for
+# run (bench/plot.py). Extra arguments go to every benchmark binary (for
 # example --benchmark_min_time=0.01 for a quick run); RUNS goes to startup.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 cmake --preset bench >/dev/null
 cmake --build --preset bench >/dev/null
-for bench in str_slice_bench str_slice_utf8_bench; do
+for bench in str_slice_bench str_slice_utf8_bench str_slice_graphemes_bench; do
   result=build/bench/$bench.json
   "build/bench/bench/$bench" --benchmark_repetitions=5 \
     --benchmark_report_aggregates_only=true \
@@ -22,7 +22,10 @@ python3 bench/ratios.py build/bench/str_slice_bench.json
 echo
 echo "## characters"
 python3 bench/utf8_ratios.py build/bench/str_slice_utf8_bench.json
+echo
+echo "## grapheme clusters"
+python3 bench/graphemes_ratios.py build/bench/str_slice_graphemes_bench.json
 bench/plot.py docs build/bench/str_slice_bench.json build/bench/str_slice_utf8_bench.json \
-  build/startup/startup.json
+  build/bench/str_slice_graphemes_bench.json build/startup/startup.json
 echo
 echo "charts: $(ls docs/bench-*.png | tr '\n' ' ')"

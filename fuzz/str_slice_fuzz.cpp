@@ -1,6 +1,7 @@
 // Fuzzes every routine, allocating and span form, against the model of its
 // range rules: str_slice and str_slice_n by bytes, str_slice_utf8 and
-// str_slice_utf8_n by characters, whose results must also be well-formed UTF-8.
+// str_slice_utf8_n by characters, whose results must also be well-formed UTF-8;
+// the cluster routines against themselves (see check_graphemes).
 // Input: start and end as two little-endian int32, then the bytes: the
 // terminated forms take them up to the first NUL, the _n forms all of them.
 #include <cstddef>
@@ -8,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "slice_model.h"
 #include "str_slice.h"
@@ -100,6 +102,41 @@ auto str_span_utf8_of(const char *str) {
     };
 }
 
+// Clusters have no model here that knows every code point; instead the
+// forward and the backward walk, separate code, must find the same boundaries
+// of a well-formed text, and every request must match them. Whatever the
+// bytes, a slice and its span agree and a result is well-formed.
+void check_graphemes(const char *exact, size_t n, int64_t start, int64_t end) {
+    size_t from = 0;
+    size_t to = 0;
+    const int found = str_span_graphemes_n(exact, n, start, end, &from, &to);
+    char *got = str_slice_graphemes_n(exact, n, start, end);
+    judge_slice(got, found == 1, exact, from, to, true);
+    if (n > 256 || !is_well_formed(std::string(exact, n))) {
+        return;
+    }
+    std::vector<size_t> ahead = {0};
+    while (str_span_graphemes_n(exact, n, 0, static_cast<int64_t>(ahead.size()), &from, &to) == 1) {
+        ahead.push_back(to);
+    }
+    const auto clusters = static_cast<int64_t>(ahead.size() - 1);
+    if (n > 0 && ahead.back() != n) {
+        std::abort();
+    }
+    for (int64_t back = 1; back <= clusters; back++) {
+        const int64_t until = back == 1 ? clusters : -1;
+        if (str_span_graphemes_n(exact, n, -back, until, &from, &to) != 1 ||
+            from != ahead[static_cast<size_t>(clusters - back)]) {
+            std::abort();
+        }
+    }
+    const ModelSlice want = model_slice(clusters, start, end);
+    judge_span(
+        [&](size_t *f, size_t *t) { return str_span_graphemes_n(exact, n, start, end, f, t); },
+        want.found, want.found ? ahead[static_cast<size_t>(want.from)] : 0,
+        want.found ? ahead[static_cast<size_t>(want.from + want.count)] : 0);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
@@ -141,6 +178,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
 
     // By characters: the _n form on the exact buffer, the terminated form on
     // the text up to its NUL.
+    check_graphemes(exact, n, start, end);
     check_utf8(
         text, start, end,
         [exact, n](int64_t from, int64_t to) { return str_slice_utf8_n(exact, n, from, to); },
@@ -150,6 +188,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     std::free(exact);
     const std::string terminated(str);
     check_utf8(terminated, start, end, str_slice_utf8_of(str), str_span_utf8_of(str));
+    // The terminated form finds what the known-length one finds on the same text.
+    size_t from = 0;
+    size_t to = 0;
+    const int found = str_span_graphemes_n(str, terminated.size(), start, end, &from, &to);
+    judge_span([&](size_t *f, size_t *t) { return str_span_graphemes(str, start, end, f, t); },
+               found == 1, from, to);
+    judge_slice(str_slice_graphemes(str, start, end), found == 1, str, from, to, true);
     // Non-negative indexes read nothing past the slice's last character: hand
     // over exactly the bytes up to it, with no terminator.
     const Utf8ModelSlice want = utf8_model_slice(terminated, start, end);

@@ -105,7 +105,7 @@ for kind in static shared; do
     if [ "$route" != find_package_c ]; then
       result=$(LD_LIBRARY_PATH=$prefix/$libdir "$out/view_consumer") ||
         fail "$kind $route: view_consumer failed"
-      [ "$result" = $'w\xc3\xb6rl\nh\xc3\xa9' ] || fail "$kind $route: view_consumer printed '$result'"
+      [ "$result" = $'w\xc3\xb6rl\nh\xc3\xa9\n8' ] || fail "$kind $route: view_consumer printed '$result'"
     fi
     # A C program in a C project links no C++ runtime. (Where the project has
     # C++ enabled, CMake links with the C++ driver: the project's choice.)

@@ -107,6 +107,25 @@ void expect_no_block(int64_t reach, Span span) {
     }
 }
 
+// Clusters of one to several code points: a, e + accent, a flag, z.
+TEST(Allocation, ClustersOneBlockOfTheResultSizeOrNone) {
+    const char text[] = "ae\xcc\x81\xf0\x9f\x87\xba\xf0\x9f\x87\xb8z";
+    const std::vector<size_t> offset = {0, 1, 4, 12, 13};
+    expect_one_block_or_none(
+        4, 7,
+        [&](int64_t start, int64_t end) {
+            return str_slice_graphemes(text, static_cast<int32_t>(start),
+                                       static_cast<int32_t>(end));
+        },
+        offset);
+    expect_one_block_or_none(
+        4, 7,
+        [&](int64_t start, int64_t end) {
+            return str_slice_graphemes_n(text, sizeof text - 1, start, end);
+        },
+        offset);
+}
+
 TEST(Allocation, SpansAskForNothing) {
     const char text[] = "a\xc3\xa9\xe4\xb8\xad\xf0\x9f\x98\x80z";
     const size_t len = sizeof text - 1;
@@ -125,6 +144,12 @@ TEST(Allocation, SpansAskForNothing) {
     });
     expect_no_block(2, [&](int64_t start, int64_t end, size_t *from, size_t *to) {
         return str_span_utf8("a\xc0\xafz", i32(start), i32(end), from, to);
+    });
+    expect_no_block(7, [&](int64_t start, int64_t end, size_t *from, size_t *to) {
+        return str_span_graphemes(text, i32(start), i32(end), from, to);
+    });
+    expect_no_block(7, [&](int64_t start, int64_t end, size_t *from, size_t *to) {
+        return str_span_graphemes_n(text, len, start, end, from, to);
     });
 }
 

@@ -11,7 +11,10 @@ static int spans_agree(void) {
            str_span_utf8("h\xc3\xa9llo", 1, 2, &from, &to) == 1 && from == 1 && to == 3 &&
            str_span_utf8_n("\xe4\xb8\xad\0\xf0\x9f\x98\x80", 8, -2, -1, &from, &to) == 1 &&
            from == 3 && to == 4 && str_span_utf8("\xc3", 0, 1, &from, &to) == 0 && from == 3 &&
-           str_span(NULL, 0, 1, &from, &to) == 0 && str_span_n("abc", 3, 0, 1, NULL, &to) == 0;
+           str_span(NULL, 0, 1, &from, &to) == 0 && str_span_n("abc", 3, 0, 1, NULL, &to) == 0 &&
+           str_span_graphemes("ae\xcc\x81z", 1, 2, &from, &to) == 1 && from == 1 && to == 4 &&
+           str_span_graphemes_n("\xf0\x9f\x87\xba\xf0\x9f\x87\xb8", 8, -1, 1, &from, &to) == 1 &&
+           from == 0 && to == 8;
 }
 
 int main(void) {
@@ -19,14 +22,21 @@ int main(void) {
     char *middle = str_slice_n("a\0b\0c", 5, 1, -1);
     char *accented = str_slice_utf8("h\xc3\xa9llo", 1, 2);
     char *wide = str_slice_utf8_n("\xe4\xb8\xad\0\xf0\x9f\x98\x80", 8, -2, -1);
-    const int ok =
-        tail != NULL && strcmp(tail, "worl") == 0 && str_slice(NULL, 0, 1) == NULL &&
-        middle != NULL && memcmp(middle, "\0b\0", 4) == 0 && str_slice_n("abc", 3, 0, 4) == NULL &&
-        accented != NULL && strcmp(accented, "\xc3\xa9") == 0 && wide != NULL &&
-        memcmp(wide, "\0", 2) == 0 && str_slice_utf8("\xc3", 0, 1) == NULL && spans_agree();
+    char *accent = str_slice_graphemes("cafe\xcc\x81!", 3, 4);
+    char *nul = str_slice_graphemes_n("a\0\xcc\x81", 4, 1, 2);
+    const int ok = tail != NULL && strcmp(tail, "worl") == 0 && str_slice(NULL, 0, 1) == NULL &&
+                   middle != NULL && memcmp(middle, "\0b\0", 4) == 0 &&
+                   str_slice_n("abc", 3, 0, 4) == NULL && accented != NULL &&
+                   strcmp(accented, "\xc3\xa9") == 0 && wide != NULL &&
+                   memcmp(wide, "\0", 2) == 0 && str_slice_utf8("\xc3", 0, 1) == NULL &&
+                   spans_agree() && accent != NULL && strcmp(accent, "e\xcc\x81") == 0 &&
+                   nul != NULL && memcmp(nul, "\0", 2) == 0 &&
+                   str_slice_graphemes("\xf0\x9f\x87\xba\xf0\x9f\x87\xb8", 0, 2) == NULL;
     free(tail);
     free(middle);
     free(accented);
     free(wide);
+    free(accent);
+    free(nul);
     return ok ? 0 : 1;
 }

@@ -104,8 +104,8 @@ TEST_F(HugeString, KnownLengthReachesEveryPosition) {
     }
 }
 
-// Characters found past byte 2^31 by the known-length form: the ASCII run
-// before them is counted, the multi-byte ones there are whole.
+// Characters and clusters found past byte 2^31 by the known-length forms: the
+// ASCII run before them is counted, the multi-byte ones there are whole.
 TEST_F(HugeString, CharactersPastTwoGiB) {
     const std::string marks = "\xc3\xa9\xe4\xb8\xad\xf0\x9f\x98\x80";  // 3 characters
     const size_t at = kMiddle + 2;
@@ -115,12 +115,15 @@ TEST_F(HugeString, CharactersPastTwoGiB) {
     const auto after = static_cast<int64_t>(kLen - at - marks.size());
     const std::pair<int64_t, int64_t> kRequests[] = {{first, first + 3}, {-after - 3, -after}};
     for (const auto &[start, end] : kRequests) {
-        char *got = str_slice_utf8_n(text, kLen, start, end);
-        EXPECT_NE(got, nullptr) << start << ", " << end;
-        if (got != nullptr) {
-            EXPECT_EQ(std::string(got), marks) << start << ", " << end;
+        // Each mark is a cluster of its own too, among the x's.
+        for (char *got : {str_slice_utf8_n(text, kLen, start, end),
+                          str_slice_graphemes_n(text, kLen, start, end)}) {
+            EXPECT_NE(got, nullptr) << start << ", " << end;
+            if (got != nullptr) {
+                EXPECT_EQ(std::string(got), marks) << start << ", " << end;
+            }
+            std::free(got);
         }
-        std::free(got);
     }
     std::copy(saved.begin(), saved.end(), text + at);
 }

@@ -1,8 +1,10 @@
 // What each routine may read, shown with unreadable pages: with both indexes
 // non-negative nothing past the slice, not even a terminator; the known-length
 // forms nothing outside the slice (and, for a negative index, the characters
-// between it and the end) whatever the signs. The span forms read what their
-// allocating twins read.
+// between it and the end) whatever the signs; the cluster routines nothing
+// past the code point after the slice, and with negative indexes nothing before
+// the code point before it. The span forms read what their allocating twins
+// read.
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -183,6 +185,74 @@ TEST_F(GuardedText, BackwardReadsNothingBeforeTheSlice) {
             },
             true, ahead, ahead + to_byte, "span to " + std::to_string(to));
     }
+}
+
+// One readable page of clusters of every kind, padded with 'z' (each a
+// cluster), between unreadable pages.
+class GuardedClusters : public GuardedPage {
+  protected:
+    void SetUp() override {
+        GuardedPage::SetUp();
+        const char *const kClusters[] = {"a",
+                                         "\U0001F468\u200D\U0001F469\u200D\U0001F467",
+                                         "e\u0301",
+                                         "\U0001F1FA\U0001F1F8",
+                                         "\u0915\u094D\u0924",
+                                         "\u4E2D",
+                                         "\r\n",
+                                         "\u1100\u1161\u11A8"};
+        std::string text;
+        for (size_t i = 0;; i++) {
+            const std::string next = kClusters[i % (sizeof kClusters / sizeof kClusters[0])];
+            if (text.size() + next.size() > page) {
+                break;
+            }
+            starts.push_back(text.size());
+            text += next;
+        }
+        for (; text.size() < page; text += 'z') {
+            starts.push_back(text.size());
+        }
+        starts.push_back(page);
+        std::memcpy(middle, text.data(), page);
+    }
+    // Bytes [starts[from], starts[to]) of the page.
+    std::string clusters(size_t from, size_t to) const {
+        return std::string(middle + starts[from], starts[to] - starts[from]);
+    }
+    std::vector<size_t> starts;  // where each cluster begins, then the page's end
+};
+
+// The slice ends one cluster short of the page's end: its last code point is
+// examined, and nothing past it.
+TEST_F(GuardedClusters, ForwardReadsNoFurtherThanTheNextCodePoint) {
+    const auto last = static_cast<int64_t>(starts.size() - 2);
+    const auto last32 = static_cast<int32_t>(last);
+    expect_slice(str_slice_graphemes(middle, 0, last32), clusters(0, starts.size() - 2), "all");
+    expect_slice(str_slice_graphemes_n(middle, page + 100, 0, last), clusters(0, starts.size() - 2),
+                 "_n all");
+    expect_slice(str_slice_graphemes_n(middle, page + 100, 1, last), clusters(1, starts.size() - 2),
+                 "_n from 1");
+    expect_span([&](size_t *f, size_t *t) { return str_span_graphemes(middle, 0, last32, f, t); },
+                true, 0, starts[starts.size() - 2], "span all");
+    // The terminator itself on the page's last byte.
+    middle[page - 1] = '\0';
+    expect_slice(str_slice_graphemes(middle, 1, last32), clusters(1, starts.size() - 2),
+                 "up to the terminator");
+}
+
+// From the end of a buffer that starts on the unreadable page: the code point
+// before the slice is the page's first, and no rule looks further back.
+TEST_F(GuardedClusters, BackwardReadsNothingBeforeTheCodePointBefore) {
+    const size_t ahead = 100;
+    const auto count = static_cast<int64_t>(starts.size() - 1);
+    expect_slice(str_slice_graphemes_n(middle - ahead, ahead + page, 1 - count, -1),
+                 clusters(1, starts.size() - 2), "back to cluster 1");
+    expect_span(
+        [&](size_t *f, size_t *t) {
+            return str_span_graphemes_n(middle - ahead, ahead + page, 1 - count, -1, f, t);
+        },
+        true, ahead + starts[1], ahead + starts[starts.size() - 2], "span back to cluster 1");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "exact_buffer.h"
+#include "ill_formed_utf8.h"
 #include "lengths.h"
 #include "slice_model.h"
 #include "span_checks.h"
@@ -197,36 +198,10 @@ TEST(StrSliceUtf8, AgreesWithModelNearEveryLength) {
     }
 }
 
-// Ill-formed bytes placed among good text; each row is bad from its first byte
-// to its last, so that it counts as one character on either side. The answer follows from which
+// The ill-formed table, placed among good text. The answer follows from which
 // characters the call looks at: a slice before the bad bytes is met by
 // non-negative indexes alone, one after them by negative indexes alone; every
 // other walk, and every copy, meets them.
-struct IllFormed {
-    const char *name;
-    std::string bad;
-};
-
-const IllFormed kIllFormed[] = {
-    {"overlong_two_byte_slash", "\xc0\xaf"},
-    {"overlong_c1", "\xc1\xbf"},
-    {"overlong_three_byte", "\xe0\x80\xaf"},
-    {"overlong_three_byte_edge", "\xe0\x9f\xbf"},
-    {"overlong_four_byte", "\xf0\x8f\xbf\xbf"},
-    {"surrogate_high", "\xed\xa0\x80"},
-    {"surrogate_low", "\xed\xbf\xbf"},
-    {"above_10ffff", "\xf4\x90\x80\x80"},
-    {"lead_f5", "\xf5\x80\x80\x80"},
-    {"lead_ff", "\xff"},
-    {"lone_continuation", "\x80"},
-    {"two_continuations", "\xbf\xbf"},
-    {"four_continuations", "\x80\x80\x80\x80"},
-    {"truncated_two", "\xc3"},
-    {"truncated_three", "\xe2\x82"},
-    {"truncated_four", "\xf0\x9f\x98"},
-    {"truncated_twice", "\xe2\x82\xe2\x82"},
-};
-
 // Text around the bad bytes: 12 characters before, 12 after, mixed widths.
 const std::string kBefore = "ab\u00e9cd\u4e2def\U0001f600ghi";
 const std::string kAfter = "jk\u00f6lm\u65e5no\U0001f389pqr";
@@ -267,10 +242,6 @@ std::pair<size_t, size_t> good_span(int64_t from, int64_t to, int64_t n, size_t 
     to = to < 0 ? to + n : to;
     const size_t shift = from > kSide ? bad_bytes - 1 : 0;
     return {starts[static_cast<size_t>(from)] + shift, starts[static_cast<size_t>(to)] + shift};
-}
-
-void PrintTo(const IllFormed &row, std::ostream *os) {
-    *os << row.name;
 }
 
 class IllFormedBytes : public testing::TestWithParam<IllFormed> {};

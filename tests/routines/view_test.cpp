@@ -32,6 +32,8 @@ TEST(View, KnownAnswers) {
     expect_view(strslice::code_points(text, -5, -1), text, "w\u00f6rl", "code points");
     expect_view(strslice::code_points(text, 1, 2), text, "\u00e9", "one character");
     expect_view(strslice::bytes(text, 1, 3), text, "\u00e9", "its bytes");
+    const std::string_view flags = "\U0001F1FA\U0001F1F8\U0001F1EF\U0001F1F5";
+    expect_view(strslice::graphemes(flags, -1, 2), flags, "\U0001F1EF\U0001F1F5", "a flag");
 }
 
 TEST(View, NulloptWhereTheRoutineGivesNull) {
@@ -40,15 +42,30 @@ TEST(View, NulloptWhereTheRoutineGivesNull) {
     EXPECT_EQ(strslice::bytes(text, 3, 3), std::nullopt);
     EXPECT_EQ(strslice::code_points(text, 0, 6), std::nullopt);  // 5 characters
     EXPECT_EQ(strslice::code_points("a\xc0\xaf", 0, 3), std::nullopt);
+    EXPECT_EQ(strslice::graphemes("e\u0301", 0, 2), std::nullopt);  // one cluster
+    EXPECT_EQ(strslice::graphemes(std::string_view(), 0, 1), std::nullopt);
     EXPECT_EQ(strslice::bytes(std::string_view(), 0, 1), std::nullopt);
     EXPECT_EQ(strslice::code_points(std::string_view(), -1, 0), std::nullopt);
     EXPECT_EQ(strslice::bytes(text.substr(0, 0), 0, 1), std::nullopt);
 }
 
+// Frees `copy` after checking that the view holds its bytes, or that both are
+// missing where the model finds nothing.
+void expect_same(char *copy, View view, bool found, const std::string &where) {
+    EXPECT_EQ(view.has_value(), copy != nullptr) << where;
+    EXPECT_EQ(found, copy != nullptr) << where;
+    if (copy != nullptr && view.has_value()) {
+        EXPECT_EQ(std::memcmp(copy, view->data(), view->size()), 0) << where;
+        EXPECT_EQ(copy[view->size()], '\0') << where;
+    }
+    std::free(copy);
+}
+
 // Every request near the length, against the allocating C routines.
 TEST(View, AgreesWithTheAllocatingRoutines) {
-    const std::string text = std::string("\u00e9") + '\0' + "\u4e2dz\U0001f600";
-    const int64_t chars = 5;
+    const std::string text = std::string("e\u0301") + '\0' + "\u4e2dz\U0001f600";
+    const int64_t chars = 6;
+    const int64_t clusters = 5;
     const auto bytes = static_cast<int64_t>(text.size());
     for (int64_t start = -bytes - 2; start <= bytes + 2; start++) {
         for (int64_t end = -bytes - 2; end <= bytes + 2; end++) {
@@ -65,15 +82,12 @@ TEST(View, AgreesWithTheAllocatingRoutines) {
             }
             std::free(copy);
 
-            copy = str_slice_utf8_n(text.data(), text.size(), start, end);
-            const View by_chars = strslice::code_points(text, start, end);
-            ASSERT_EQ(by_chars.has_value(), copy != nullptr) << where;
-            ASSERT_EQ(model_slice(chars, start, end).found, copy != nullptr) << where;
-            if (copy != nullptr) {
-                EXPECT_EQ(std::memcmp(copy, by_chars->data(), by_chars->size()), 0) << where;
-                EXPECT_EQ(copy[by_chars->size()], '\0') << where;
-            }
-            std::free(copy);
+            expect_same(str_slice_utf8_n(text.data(), text.size(), start, end),
+                        strslice::code_points(text, start, end),
+                        model_slice(chars, start, end).found, where);
+            expect_same(str_slice_graphemes_n(text.data(), text.size(), start, end),
+                        strslice::graphemes(text, start, end),
+                        model_slice(clusters, start, end).found, where);
         }
     }
 }

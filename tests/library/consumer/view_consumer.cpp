@@ -10,10 +10,12 @@ int main() {
     const std::string_view text = "h\xc3\xa9llo w\xc3\xb6rld";
     const std::optional<std::string_view> chars = strslice::code_points(text, -5, -1);
     const std::optional<std::string_view> bytes = strslice::bytes(text, 0, 3);
-    if (!chars || !bytes || strslice::code_points(text, 0, 12)) {
+    const std::string_view flags = "\xf0\x9f\x87\xba\xf0\x9f\x87\xb8!";
+    const std::optional<std::string_view> flag = strslice::graphemes(flags, 0, 1);
+    if (!chars || !bytes || !flag || strslice::code_points(text, 0, 12)) {
         return 1;
     }
-    std::printf("%.*s\n%.*s\n", static_cast<int>(chars->size()), chars->data(),
-                static_cast<int>(bytes->size()), bytes->data());
+    std::printf("%.*s\n%.*s\n%zu\n", static_cast<int>(chars->size()), chars->data(),
+                static_cast<int>(bytes->size()), bytes->data(), flag->size());
     return 0;
 }

@@ -1,0 +1,415 @@
+#include "grapheme_walk.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "grapheme_properties.h"
+#include "utf8_walk.h"
+
+namespace str_slice_internal {
+
+namespace {
+
+uint8_t gcb(uint8_t props) {
+    return props & kGcbMask;
+}
+
+uint8_t incb(uint8_t props) {
+    return props & kIncbMask;
+}
+
+bool ext_pict(uint8_t props) {
+    return (props & kExtPict) != 0;
+}
+
+constexpr bool is_control(uint8_t g) {
+    return g == kGcbCR || g == kGcbLF || g == kGcbControl;
+}
+
+// What the rules that look at one code point on each side say of a pair of
+// Grapheme_Cluster_Break values (GB3 to GB9b), and GB999's break after them;
+// `maybe` where GB9c, GB11 or GB12/13 may still join the pair.
+enum Verdict : uint8_t { kBreaks, kJoins, kMaybe };
+
+constexpr Verdict verdict_of(unsigned l, unsigned r) {
+    if (l == kGcbCR && r == kGcbLF) {
+        return kJoins;  // GB3
+    }
+    if (is_control(static_cast<uint8_t>(l)) || is_control(static_cast<uint8_t>(r))) {
+        return kBreaks;  // GB4, GB5
+    }
+    if ((l == kGcbL && (r == kGcbL || r == kGcbV || r == kGcbLV || r == kGcbLVT)) ||  // GB6
+        ((l == kGcbLV || l == kGcbV) && (r == kGcbV || r == kGcbT)) ||                // GB7
+        ((l == kGcbLVT || l == kGcbT) && r == kGcbT) ||                               // GB8
+        r == kGcbExtend || r == kGcbZWJ || r == kGcbSpacingMark ||                    // GB9, GB9a
+        l == kGcbPrepend) {                                                           // GB9b
+        return kJoins;
+    }
+    // GB9c's and GB11's left side is an Extend or a ZWJ, their right side
+    // Other; GB12/13 pair regional indicators.
+    const bool look_back = ((l == kGcbExtend || l == kGcbZWJ) && r == kGcbOther) ||
+                           (l == kGcbRegionalIndicator && r == kGcbRegionalIndicator);
+    return look_back ? kMaybe : kBreaks;
+}
+
+struct VerdictTable {
+    Verdict of[16][16];
+};
+
+constexpr VerdictTable verdict_table() {
+    VerdictTable table{};
+    for (unsigned l = 0; l < 16; l++) {
+        for (unsigned r = 0; r < 16; r++) {
+            table.of[l][r] = verdict_of(l, r);
+        }
+    }
+    return table;
+}
+
+constexpr VerdictTable kVerdicts = verdict_table();
+
+enum class Pair { breaks, joins, look_back };
+
+// What the rules say of two adjacent code points from the two alone;
+// look_back where GB9c, GB11 or GB12/13 may join them, which depends on what
+// lies before the left one.
+Pair pair_rule(uint8_t left, uint8_t right) {
+    switch (kVerdicts.of[gcb(left)][gcb(right)]) {
+        case kBreaks:
+            return Pair::breaks;
+        case kJoins:
+            return Pair::joins;
+        case kMaybe:
+            break;
+    }
+    const bool conjunct =
+        incb(right) == kIncbConsonant && (incb(left) == kIncbExtend || incb(left) == kIncbLinker);
+    const bool emoji = ext_pict(right) && gcb(left) == kGcbZWJ;
+    const bool flags = gcb(left) == kGcbRegionalIndicator && gcb(right) == kGcbRegionalIndicator;
+    return conjunct || emoji || flags ? Pair::look_back : Pair::breaks;
+}
+
+// What a forward walk carries of the text behind it, for the rules that look
+// back: GB9c's conjunct, GB11's emoji sequence, GB12/13's regional indicators.
+// None of these runs crosses a boundary, so a walk from a boundary starts
+// afresh.
+struct Behind {
+    uint8_t last = 0;
+    bool odd_flags = false;  // an odd number of regional indicators ends here
+    uint8_t emoji = 0;       // 1: ExtPict Extend*; 2: and then ZWJ
+    uint8_t conjunct = 0;    // 1: Consonant [Extend Linker]*; 2: with a Linker
+
+    bool joins(uint8_t right) const {
+        if (right == 0) {
+            return gcb(last) == kGcbPrepend;
+        }
+        switch (pair_rule(last, right)) {
+            case Pair::joins:
+                return true;
+            case Pair::breaks:
+                return false;
+            case Pair::look_back:
+                break;
+        }
+        return (incb(right) == kIncbConsonant && conjunct == 2) ||
+               (ext_pict(right) && emoji == 2) ||
+               (gcb(right) == kGcbRegionalIndicator && odd_flags);
+    }
+
+    void push(uint8_t props) {
+        if (props == 0) {
+            *this = Behind{};
+            return;
+        }
+        const uint8_t g = gcb(props);
+        odd_flags = g == kGcbRegionalIndicator && !odd_flags;
+        if (ext_pict(props)) {
+            emoji = 1;
+        } else if (emoji == 1 && (g == kGcbExtend || g == kGcbZWJ)) {
+            emoji = g == kGcbZWJ ? 2 : 1;
+        } else {
+            emoji = 0;
+        }
+        const uint8_t c = incb(props);
+        if (c == kIncbConsonant) {
+            conjunct = 1;
+        } else if (conjunct != 0 && c == kIncbLinker) {
+            conjunct = 2;
+        } else if (c != kIncbExtend) {
+            conjunct = 0;
+        }
+        last = props;
+    }
+
+    // Eight ASCII bytes, none of them CR, taken whole.
+    void push_ascii(unsigned char b) {
+        *this = Behind{};
+        last = grapheme_properties(b);
+    }
+};
+
+constexpr uint64_t kHighBits = 0x8080808080808080U;
+constexpr uint64_t kOnes = 0x0101010101010101U;
+
+// Eight ASCII bytes with no CR: each begins a cluster of its own, whatever
+// follows, and so does the first unless what precedes it joins (a Prepend, or
+// a CR before an LF).
+bool ascii_without_cr(const char *p) {
+    uint64_t word = 0;
+    std::memcpy(&word, p, sizeof word);
+    const uint64_t cr = word ^ (kOnes * 0x0D);
+    return (word & kHighBits) == 0 && ((cr - kOnes) & ~cr & kHighBits) == 0;
+}
+
+bool opens_ascii_run(uint8_t last) {
+    return gcb(last) != kGcbPrepend && gcb(last) != kGcbCR;
+}
+
+// The text ahead of a forward walk that ends at a known limit.
+struct AheadBounded {
+    const char *limit;
+    bool ends_at(const char *q) const {
+        return q == limit;
+    }
+    unsigned decode(const char *q, uint32_t &cp) const {
+        return utf8_decode(q, static_cast<size_t>(limit - q), cp);
+    }
+    size_t room(const char *q, uint64_t /*wanted*/) const {
+        return static_cast<size_t>(limit - q);
+    }
+    bool holds(const char *q, size_t bytes) const {
+        return static_cast<size_t>(limit - q) >= bytes;
+    }
+};
+
+// The text ahead of a forward walk on a NUL-terminated string: [.., known)
+// holds no NUL. It is measured no further than the bytes the walk must
+// examine anyway, a bounded piece at a time.
+struct AheadTerminated {
+    const char *known;
+    static bool ends_at(const char *q) {
+        return *q == '\0';
+    }
+    static unsigned decode(const char *q, uint32_t &cp) {
+        return utf8_decode(q, SIZE_MAX, cp);
+    }
+    // Bytes checked in order stop at the NUL, which is no continuation byte.
+    static bool holds(const char * /*q*/, size_t /*bytes*/) {
+        return true;
+    }
+    size_t room(const char *q, uint64_t wanted) {
+        constexpr uint64_t kPiece = 16384;
+        if (known < q) {
+            known = q;
+        }
+        const auto have = static_cast<uint64_t>(known - q);
+        if (have < 8 && wanted > have) {
+            const uint64_t more = wanted - have < kPiece ? wanted - have : kPiece;
+            known += ::strnlen(known, static_cast<size_t>(more));
+        }
+        return static_cast<size_t>(known - q);
+    }
+};
+
+// The n-th boundary after the boundary p. A boundary is known once the code
+// point after it has been examined; each wanted boundary takes at least a
+// byte, so the bytes [q, q + n - found) are examined whatever the text holds.
+template <class Ahead>
+const char *walk_forward(Ahead &ahead, const char *p, uint64_t n) {
+    if (n == 0) {
+        return p;
+    }
+    if (ahead.ends_at(p)) {
+        return nullptr;
+    }
+    uint32_t cp = 0;
+    unsigned length = ahead.decode(p, cp);
+    if (length == 0) {
+        return nullptr;
+    }
+    Behind behind;
+    behind.push(grapheme_properties(cp));
+    const char *q = p + length;
+    uint64_t found = 0;
+    for (;;) {
+        if (ahead.ends_at(q)) {
+            return ++found == n ? q : nullptr;
+        }
+        // Eight clusters of one byte each, while more than eight are wanted.
+        if (static_cast<unsigned char>(*q) < 0x80U && n - found > 8 &&
+            opens_ascii_run(behind.last) && ahead.room(q, n - found) >= 8 && ascii_without_cr(q)) {
+            found += 8;
+            behind.push_ascii(static_cast<unsigned char>(q[7]));
+            q += 8;
+            continue;
+        }
+        // Plain three-byte characters (CJK, kana and the like), each a cluster
+        // of its own unless a Prepend precedes: lead E1 to EC, EE or EF, which
+        // take any continuation bytes, checked in order.
+        if (gcb(behind.last) != kGcbPrepend) {
+            const char *run = q;
+            while (ahead.holds(q, 3)) {
+                const auto b0 = static_cast<unsigned char>(q[0]);
+                if (b0 < 0xE1U || b0 == 0xEDU || b0 > 0xEFU ||
+                    (static_cast<unsigned char>(q[1]) & 0xC0U) != 0x80U ||
+                    (static_cast<unsigned char>(q[2]) & 0xC0U) != 0x80U) {
+                    break;
+                }
+                const uint32_t c = (b0 & 0x0FU) << 12 |
+                                   (static_cast<unsigned char>(q[1]) & 0x3FU) << 6 |
+                                   (static_cast<unsigned char>(q[2]) & 0x3FU);
+                if (grapheme_properties(c) != 0) {
+                    break;
+                }
+                if (++found == n) {
+                    return q;
+                }
+                q += 3;
+            }
+            if (q != run) {
+                behind = Behind{};
+                continue;
+            }
+        }
+        length = ahead.decode(q, cp);
+        if (length == 0) {
+            return nullptr;
+        }
+        const uint8_t props = grapheme_properties(cp);
+        if (!behind.joins(props) && ++found == n) {
+            return q;
+        }
+        behind.push(props);
+        q += length;
+    }
+}
+
+// Backward, the rules that look back ask about the run before `left`, which
+// starts at r: 1 if the pair joins, 0 if not, -1 if a code point there is
+// ill-formed. `flags_from` remembers where the regional indicators before r
+// begin, so that a long run of them is counted once, not once a pair.
+int joins_looking_back(const char *first, const char *r, uint8_t left, uint8_t right,
+                       const char *&flags_from) {
+    uint32_t cp = 0;
+    const char *s = r;
+    if (incb(right) == kIncbConsonant) {  // GB9c: Consonant [Extend Linker]* Linker ...
+        bool linker = incb(left) == kIncbLinker;
+        while (s != first) {
+            const unsigned length = utf8_decode_before(first, s, cp);
+            if (length == 0) {
+                return -1;
+            }
+            const uint8_t c = incb(grapheme_properties(cp));
+            if (c == kIncbConsonant) {
+                return linker ? 1 : 0;
+            }
+            if (c != kIncbExtend && c != kIncbLinker) {
+                return 0;
+            }
+            linker = linker || c == kIncbLinker;
+            s -= length;
+        }
+        return 0;
+    }
+    if (ext_pict(right)) {  // GB11: ExtPict Extend* ZWJ x ExtPict
+        while (s != first) {
+            const unsigned length = utf8_decode_before(first, s, cp);
+            if (length == 0) {
+                return -1;
+            }
+            const uint8_t props = grapheme_properties(cp);
+            if (gcb(props) != kGcbExtend) {
+                return ext_pict(props) ? 1 : 0;
+            }
+            s -= length;
+        }
+        return 0;
+    }
+    // GB12/13: every regional indicator takes four bytes, so a run's count
+    // follows from where it begins.
+    if (flags_from == nullptr || flags_from > r) {
+        while (s != first) {
+            const unsigned length = utf8_decode_before(first, s, cp);
+            if (length == 0) {
+                return -1;
+            }
+            if (gcb(grapheme_properties(cp)) != kGcbRegionalIndicator) {
+                break;
+            }
+            s -= length;
+        }
+        flags_from = s;
+    }
+    const auto before_left = static_cast<size_t>(r - flags_from) / 4;
+    return before_left % 2 == 0 ? 1 : 0;
+}
+
+}  // namespace
+
+const char *grapheme_forward(const char *p, uint64_t n, const char *limit) {
+    AheadBounded ahead{limit};
+    return walk_forward(ahead, p, n);
+}
+
+const char *grapheme_forward_terminated(const char *p, uint64_t n) {
+    AheadTerminated ahead{p};
+    return walk_forward(ahead, p, n);
+}
+
+const char *grapheme_backward(const char *first, const char *p, uint64_t n) {
+    if (n == 0) {
+        return p;
+    }
+    uint32_t cp = 0;
+    unsigned length = utf8_decode_before(first, p, cp);
+    if (length == 0) {
+        return nullptr;
+    }
+    uint8_t right = grapheme_properties(cp);
+    const char *q = p - length;
+    const char *flags_from = nullptr;
+    uint64_t found = 0;
+    for (;;) {
+        // Eight ASCII bytes with no CR before q: a boundary between each two
+        // of them, and the one at q by the pair rule alone.
+        while (n - found > 8 && q - first >= 8 && ascii_without_cr(q - 8)) {
+            const uint8_t last = grapheme_properties(static_cast<unsigned char>(q[-1]));
+            found += 7 + (pair_rule(last, right) == Pair::joins ? 0 : 1);
+            right = grapheme_properties(static_cast<unsigned char>(q[-8]));
+            q -= 8;
+        }
+        if (q == first) {
+            return ++found == n ? q : nullptr;
+        }
+        length = utf8_decode_before(first, q, cp);
+        if (length == 0) {
+            return nullptr;
+        }
+        const uint8_t left = grapheme_properties(cp);
+        const char *r = q - length;
+        bool joins = false;
+        switch (pair_rule(left, right)) {
+            case Pair::joins:
+                joins = true;
+                break;
+            case Pair::breaks:
+                break;
+            case Pair::look_back: {
+                const int answer = joins_looking_back(first, r, left, right, flags_from);
+                if (answer < 0) {
+                    return nullptr;
+                }
+                joins = answer == 1;
+                break;
+            }
+        }
+        if (!joins && ++found == n) {
+            return q;
+        }
+        right = left;
+        q = r;
+    }
+}
+
+}  // namespace str_slice_internal

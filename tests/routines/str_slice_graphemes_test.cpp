@@ -1,0 +1,378 @@
+// str_slice_graphemes and str_slice_graphemes_n, and their spans: known
+// answers, Unicode's own conformance file, an independent model of the rules
+// on seeded random sequences, every emoji sequence, and ill-formed bytes where
+// the call looks and where it does not.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "exact_buffer.h"
+#include "grapheme_model.h"
+#include "ill_formed_utf8.h"
+#include "lengths.h"
+#include "slice_model.h"
+#include "span_checks.h"
+#include "str_slice.h"
+#include "utf8_checks.h"
+
+namespace {
+
+using Request = std::pair<int64_t, int64_t>;
+
+// Where each cluster of `bytes` starts, then its length: what every request
+// is held to. Every routine, terminated where `bytes` has no NUL, allocating
+// and span, for every request around the cluster count and the extremes.
+void expect_clusters(const std::string &bytes, const std::vector<size_t> &starts,
+                     const std::string &what) {
+    const auto clusters = static_cast<int64_t>(starts.size() - 1);
+    const ExactBuffer buf(bytes);
+    const bool terminated = bytes.find('\0') == std::string::npos;
+    const std::vector<int64_t> indexes =
+        indexes_around(clusters, {INT64_MIN, int64_t{INT32_MIN}, int64_t{INT32_MAX}, INT64_MAX});
+    for (int64_t start : indexes) {
+        for (int64_t end : indexes) {
+            const ModelSlice want = model_slice(clusters, start, end);
+            const size_t from = want.found ? starts[static_cast<size_t>(want.from)] : 0;
+            const size_t to = want.found ? starts[static_cast<size_t>(want.from + want.count)] : 0;
+            const std::string where =
+                what + " (" + std::to_string(start) + ", " + std::to_string(end) + ")";
+            expect_span(
+                [&](size_t *f, size_t *t) {
+                    return str_span_graphemes_n(buf.data, bytes.size(), start, end, f, t);
+                },
+                want.found, from, to, "_n " + where);
+            char *got = str_slice_graphemes_n(buf.data, bytes.size(), start, end);
+            if (want.found) {
+                expect_slice(got, bytes.substr(from, to - from), "_n " + where);
+            } else {
+                expect_null(got, "_n " + where);
+            }
+            const bool fits =
+                start >= INT32_MIN && start <= INT32_MAX && end >= INT32_MIN && end <= INT32_MAX;
+            if (!terminated || !fits) {
+                continue;
+            }
+            const auto start32 = static_cast<int32_t>(start);
+            const auto end32 = static_cast<int32_t>(end);
+            expect_span(
+                [&](size_t *f, size_t *t) {
+                    return str_span_graphemes(bytes.c_str(), start32, end32, f, t);
+                },
+                want.found, from, to, where);
+            got = str_slice_graphemes(bytes.c_str(), start32, end32);
+            if (want.found) {
+                expect_slice(got, bytes.substr(from, to - from), where);
+            } else {
+                expect_null(got, where);
+            }
+        }
+    }
+}
+
+struct KnownAnswer {
+    const char *name;
+    std::string text;
+    int64_t start;
+    int64_t end;
+    std::string expected;  // empty: no result
+};
+
+const std::string kFlags = "\U0001F1FA\U0001F1F8\U0001F1EF\U0001F1F5";  // US, JP
+const std::string kFamily = "\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466";
+const std::string kDecomposed = "e\u0301";           // e + combining acute
+const std::string kConjunct = "\u0915\u094D\u0924";  // Devanagari KTA
+const std::string kJamo = "\u1100\u1161\u11A8";      // one Hangul syllable
+const std::string kWave = "\U0001F44B\U0001F3FD";    // waving hand, skin tone
+
+const KnownAnswer kKnownAnswers[] = {
+    {"flag", kFlags, 0, 1, "\U0001F1FA\U0001F1F8"},
+    {"second_flag", kFlags, -1, 2, "\U0001F1EF\U0001F1F5"},
+    {"flags_are_two", kFlags, 0, 3, ""},
+    {"family", "a" + kFamily + "b", 1, 2, kFamily},
+    {"family_from_the_end", "a" + kFamily + "b", -2, -1, kFamily},
+    {"accent", "caf" + kDecomposed + "!", 3, 4, kDecomposed},
+    {"accent_from_the_end", "caf" + kDecomposed, -1, 1, ""},
+    {"accent_last", "caf" + kDecomposed, -1, 4, kDecomposed},
+    {"conjunct", kConjunct + "\u093E", 0, 1, kConjunct + "\u093E"},
+    {"jamo", kJamo + "x", 0, 1, kJamo},
+    {"skin_tone", kWave + kWave, 1, 2, kWave},
+    {"crlf", "a\r\nb", 1, 2, "\r\n"},
+    {"prefix_of_two", "h\u00e9" + kFamily + kFlags, 0, 3, "h\u00e9" + kFamily},
+    {"past_the_end", "ab" + kDecomposed, 0, 4, ""},
+    {"empty_range", "abc", 1, 1, ""},
+    {"empty_text", "", 0, 0, ""},
+};
+
+TEST(StrSliceGraphemes, KnownAnswers) {
+    for (const KnownAnswer &k : kKnownAnswers) {
+        const ExactBuffer buf(k.text);
+        const auto start = static_cast<int32_t>(k.start);
+        const auto end = static_cast<int32_t>(k.end);
+        char *terminated = str_slice_graphemes(k.text.c_str(), start, end);
+        char *known_length = str_slice_graphemes_n(buf.data, k.text.size(), k.start, k.end);
+        if (k.expected.empty()) {
+            expect_null(terminated, k.name);
+            expect_null(known_length, std::string("_n ") + k.name);
+        } else {
+            expect_slice(terminated, k.expected, k.name);
+            expect_slice(known_length, k.expected, std::string("_n ") + k.name);
+        }
+    }
+}
+
+// What str_slice_utf8 would cut, and what the cluster routine keeps whole.
+TEST(StrSliceGraphemes, KeepsWhatCodePointsCut) {
+    const std::string name = "Zo" + kDecomposed;
+    expect_slice(str_slice_utf8(name.c_str(), 0, 3), "Zoe", "code points drop the accent");
+    expect_slice(str_slice_graphemes(name.c_str(), 0, 3), name, "clusters keep it");
+    const std::string two = kFlags;
+    expect_slice(str_slice_utf8(two.c_str(), 1, 3), "\U0001F1F8\U0001F1EF",
+                 "code points make a new flag");
+    expect_null(str_slice_graphemes(two.c_str(), 1, 3), "two flags, no third");
+}
+
+TEST(StrSliceGraphemes, NullOrUnusableInput) {
+    const Request kRequests[] = {{0, 1}, {-1, 0}, {0, -1}, {-1, 1}, {INT64_MIN, INT64_MAX}};
+    const char text[] = "h\xc3\xa9llo";
+    for (const auto &[start, end] : kRequests) {
+        const std::string where = std::to_string(start) + ", " + std::to_string(end);
+        expect_null(
+            str_slice_graphemes(nullptr, static_cast<int32_t>(start), static_cast<int32_t>(end)),
+            where);
+        expect_null(str_slice_graphemes_n(nullptr, 6, start, end), where);
+        expect_null(str_slice_graphemes_n(text, 0, start, end), where);
+        for (size_t len : lengths_above_int64_max()) {
+            expect_null(str_slice_graphemes_n(text, len, start, end), where);
+        }
+    }
+}
+
+// A zero byte in the buffer is U+0000, a control: a cluster of its own, even
+// before an accent.
+TEST(StrSliceGraphemes, NulIsAClusterOfTheBuffer) {
+    const std::string bytes = std::string("a", 1) + '\0' + "\u0301b";
+    expect_clusters(bytes, {0, 1, 2, 4, 5}, "NUL then an accent");
+}
+
+// What precedes a long ASCII run may join its first byte: a CR its LF, a
+// Prepend its letter. The runs are long enough for eight-byte steps.
+TEST(StrSliceGraphemes, JoinsBeforeALongAsciiRun) {
+    const std::string run(20, 'q');
+    std::vector<size_t> starts = {0, 1};  // "a", then CR LF
+    for (size_t at = 3; at <= 3 + run.size(); at++) {
+        starts.push_back(at);
+    }
+    expect_clusters("a\r\n" + run, starts, "CR LF then a run");
+    starts = {0, 1};  // "a", then the Prepend (two bytes) with the run's first letter
+    for (size_t at = 4; at <= 3 + run.size(); at++) {
+        starts.push_back(at);
+    }
+    expect_clusters("a\u0600" + run, starts, "a Prepend then a run");
+}
+
+// Unicode's file: a line such as "÷ 0020 × 0308 ÷ 0020 ÷" gives the code
+// points and, by its marks, where the clusters start.
+bool parse_line(const std::string &line, std::string &bytes, std::vector<size_t> &starts) {
+    std::istringstream in(line);
+    std::string token;
+    bytes.clear();
+    starts.clear();
+    bool boundary = false;
+    while (in >> token) {
+        if (token == "\u00f7") {
+            boundary = true;
+        } else if (token == "\u00d7") {
+            boundary = false;
+        } else {
+            if (boundary || bytes.empty()) {
+                starts.push_back(bytes.size());
+            }
+            bytes += encode(static_cast<char32_t>(std::stoul(token, nullptr, 16)));
+        }
+    }
+    starts.push_back(bytes.size());
+    return boundary && !bytes.empty();
+}
+
+std::string ucd_file(const char *name) {
+    const char *dir = std::getenv("STR_SLICE_UCD_DIR");
+    return dir == nullptr ? std::string() : std::string(dir) + "/" + name;
+}
+
+TEST(StrSliceGraphemes, UnicodeConformanceFile) {
+    const std::string path = ucd_file("auxiliary/GraphemeBreakTest.json");
+    std::ifstream in(path);
+    ASSERT_TRUE(in) << "no GraphemeBreakTest.json at '" << path
+                    << "': set STR_SLICE_UCD_DIR to the folder tools/fetch_ucd.sh prints";
+    std::stringstream whole;
+    whole << in.rdbuf();
+    const std::string json = whole.str();
+    size_t lines = 0;
+    for (size_t at = json.find("\"\u00f7"); at != std::string::npos;
+         at = json.find("\"\u00f7", at + 1)) {
+        const size_t close = json.find('"', at + 1);
+        const std::string line = json.substr(at + 1, close - at - 1);
+        std::string bytes;
+        std::vector<size_t> starts;
+        ASSERT_TRUE(parse_line(line, bytes, starts)) << line;
+        expect_clusters(bytes, starts, line);
+        lines++;
+        at = close;
+    }
+    EXPECT_EQ(lines, 1093U) << "Unicode 17.0's file has 1093 lines";
+}
+
+// Seeded random sequences of every property value the rules name, against
+// the model; RANDOM_GRAPHEME_SEED draws other ones.
+TEST(StrSliceGraphemes, AgreesWithModelOnRandomSequences) {
+    const char *seed_text = std::getenv("RANDOM_GRAPHEME_SEED");
+    const auto seed = seed_text != nullptr ? std::stoul(seed_text) : 20261216UL;
+    std::mt19937 draw(static_cast<std::mt19937::result_type>(seed));
+    const size_t kinds = sizeof kModelChars / sizeof kModelChars[0];
+    const ModelChar nul{0, Gcb::Control, Incb::None, false};
+    // Runs of ASCII, now and then with a CR, LF or control among them, so that
+    // the walks' eight-byte steps meet what may precede, end and interrupt them.
+    const ModelChar kRunChars[] = {kModelChars[0], kModelChars[0], kModelChars[0], kModelChars[1],
+                                   kModelChars[0], kModelChars[3], kModelChars[4], kModelChars[5]};
+    for (int round = 0; round < 300; round++) {
+        std::vector<ModelChar> s;
+        for (size_t length = draw() % 24; s.size() < length;) {
+            if (draw() % 6 == 0) {
+                for (size_t run = 8 + draw() % 12; run > 0; run--) {
+                    s.push_back(draw() % 4 == 0 ? kRunChars[draw() % 8] : kModelChars[0]);
+                }
+            } else {
+                s.push_back(draw() % 40 == 0 ? nul : kModelChars[draw() % kinds]);
+            }
+        }
+        std::ostringstream what;
+        what << "seed " << seed << " round " << round << ":";
+        for (const ModelChar &c : s) {
+            what << ' ' << std::hex << static_cast<uint32_t>(c.cp);
+        }
+        expect_clusters(model_encode(s), model_cluster_starts(s), what.str());
+    }
+}
+
+// Every emoji sequence Unicode lists (Debian's unicode-data) is one cluster.
+TEST(StrSliceGraphemes, EveryEmojiSequenceIsOneCluster) {
+    const char *path_env = std::getenv("STR_SLICE_EMOJI_TEST");
+    const std::string path =
+        path_env != nullptr ? path_env : "/usr/share/unicode/emoji/emoji-test.txt";
+    std::ifstream in(path);
+    ASSERT_TRUE(in) << "no emoji-test.txt at '" << path << "' (Debian package unicode-data)";
+    std::string line;
+    size_t sequences = 0;
+    while (std::getline(in, line)) {
+        const size_t semicolon = line.find(';');
+        if (line.empty() || line[0] == '#' || semicolon == std::string::npos) {
+            continue;
+        }
+        std::istringstream points(line.substr(0, semicolon));
+        std::string bytes;
+        for (std::string hex; points >> hex;) {
+            bytes += encode(static_cast<char32_t>(std::stoul(hex, nullptr, 16)));
+        }
+        // Between line feeds, which no cluster crosses: a lone skin tone is a
+        // sequence too, and would join a letter before it.
+        const std::string framed = "\n" + bytes + "\n";
+        expect_slice(str_slice_graphemes(framed.c_str(), 1, 2), bytes, line);
+        expect_slice(str_slice_graphemes(framed.c_str(), -2, -1), bytes, line);
+        sequences++;
+    }
+    EXPECT_GT(sequences, 4000U);
+}
+
+// Ill-formed bytes between "ab\u00e9cd" (5 clusters, the accent combining)
+// and "xy" + a flag + "z" (4): NULL where the call examines them, the slice
+// where it does not.
+class IllFormedBytes : public testing::TestWithParam<IllFormed> {};
+
+const std::string kBefore = "ab" + kDecomposed + "cd";
+const std::string kAfter = "xy\U0001F1FA\U0001F1F8z";
+
+struct Placement {
+    const char *what;
+    int64_t start;
+    int64_t end;
+    std::string expected;  // empty: the bad bytes are examined, no result
+};
+
+const Placement kPlacements[] = {
+    {"far before them", 0, 3, "ab" + kDecomposed},
+    {"just short of them", 0, 4, "ab" + kDecomposed + "c"},
+    {"the code point after the slice", 0, 5, ""},
+    {"inside the slice", 3, 7, ""},
+    {"walked over before the slice", 6, 8, ""},
+    {"after them, from the end", -3, -1, "y\U0001F1FA\U0001F1F8"},
+    {"the code point before the slice", -4, -1, ""},
+    {"between mixed signs", 1, -1, ""},
+    {"mixed signs, walked over", 6, -1, ""},
+};
+
+TEST_P(IllFormedBytes, ExaminedOrNot) {
+    const std::string bytes = kBefore + GetParam().bad + kAfter;
+    const ExactBuffer buf(bytes);
+    for (const Placement &p : kPlacements) {
+        const auto start = static_cast<int32_t>(p.start);
+        const auto end = static_cast<int32_t>(p.end);
+        char *terminated = str_slice_graphemes(bytes.c_str(), start, end);
+        char *known_length = str_slice_graphemes_n(buf.data, bytes.size(), p.start, p.end);
+        if (p.expected.empty()) {
+            expect_null(terminated, p.what);
+            expect_null(known_length, std::string("_n ") + p.what);
+        } else {
+            expect_slice(terminated, p.expected, p.what);
+            expect_slice(known_length, p.expected, std::string("_n ") + p.what);
+        }
+    }
+}
+
+// At the very end of the buffer: the code point after the last cluster is cut
+// short, so where that cluster ends cannot be known.
+TEST_P(IllFormedBytes, AtTheBufferEnd) {
+    const std::string bytes = kBefore + GetParam().bad;
+    const ExactBuffer buf(bytes);
+    expect_slice(str_slice_graphemes_n(buf.data, bytes.size(), 0, 4), "ab" + kDecomposed + "c",
+                 "one short");
+    expect_null(str_slice_graphemes_n(buf.data, bytes.size(), 0, 5), "up to the bad bytes");
+    expect_null(str_slice_graphemes_n(buf.data, bytes.size(), -2, -1), "from the end");
+}
+
+// After `ahead` ASCII letters (a fast walk takes them eight at a time): a
+// slice that stops one cluster short of the bad bytes is met, one whose next
+// code point is bad is not, and from the end the same.
+TEST_P(IllFormedBytes, AtEveryOffsetOfALongText) {
+    const std::string after(40, 'z');
+    for (int64_t ahead = 2; ahead < 40; ahead++) {
+        const std::string before(static_cast<size_t>(ahead), 'x');
+        const std::string bytes = before + GetParam().bad + after;
+        const ExactBuffer buf(bytes);
+        const std::string where = "ahead " + std::to_string(ahead);
+        const auto a = static_cast<int32_t>(ahead);
+        const std::string short_of_them(static_cast<size_t>(ahead - 1), 'x');
+        expect_slice(str_slice_graphemes(bytes.c_str(), 0, a - 1), short_of_them, where);
+        expect_slice(str_slice_graphemes_n(buf.data, bytes.size(), 0, ahead - 1), short_of_them,
+                     "_n " + where);
+        expect_null(str_slice_graphemes(bytes.c_str(), 0, a), where);
+        expect_null(str_slice_graphemes_n(buf.data, bytes.size(), 0, ahead + 20), "_n " + where);
+        expect_slice(str_slice_graphemes_n(buf.data, bytes.size(), -39, -1), std::string(38, 'z'),
+                     "_n back " + where);
+        expect_null(str_slice_graphemes_n(buf.data, bytes.size(), -40, -1), "_n back " + where);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, IllFormedBytes, testing::ValuesIn(kIllFormed),
+                         [](const testing::TestParamInfo<IllFormed> &info) {
+                             return std::string(info.param.name);
+                         });
+
+}  // namespace

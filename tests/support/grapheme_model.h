@@ -1,0 +1,136 @@
+// The extended grapheme cluster rules of UAX #29 (Unicode 17.0), written
+// straight from the rule list over a whole sequence, each rule looking back
+// as far as its pattern reaches: the reference the cluster routines are held
+// against. It knows the properties of its own sample code points only, one
+// or more for every property value the rules name.
+#ifndef GRAPHEME_MODEL_H
+#define GRAPHEME_MODEL_H
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "utf8_model.h"
+
+enum class Gcb { Other, CR, LF, Control, Extend, ZWJ, RI, Prepend, SpacingMark, L, V, T, LV, LVT };
+enum class Incb { None, Consonant, Extend, Linker };
+
+struct ModelChar {
+    char32_t cp;
+    Gcb gcb;
+    Incb incb;
+    bool pict;  // Extended_Pictographic
+};
+
+inline const ModelChar kModelChars[] = {
+    {U'a', Gcb::Other, Incb::None, false},
+    {U'Z', Gcb::Other, Incb::None, false},
+    {0x4E2D, Gcb::Other, Incb::None, false},  // CJK
+    {0x0D, Gcb::CR, Incb::None, false},
+    {0x0A, Gcb::LF, Incb::None, false},
+    {0x01, Gcb::Control, Incb::None, false},
+    {0x0300, Gcb::Extend, Incb::Extend, false},   // combining grave accent
+    {0x200C, Gcb::Extend, Incb::None, false},     // zero width non-joiner
+    {0x1F3FB, Gcb::Extend, Incb::Extend, false},  // skin tone modifier
+    {0x200D, Gcb::ZWJ, Incb::Extend, false},
+    {0x1F1E6, Gcb::RI, Incb::None, false},
+    {0x1F1FA, Gcb::RI, Incb::None, false},
+    {0x0600, Gcb::Prepend, Incb::None, false},
+    {0x0903, Gcb::SpacingMark, Incb::None, false},
+    {0x1100, Gcb::L, Incb::None, false},
+    {0x1161, Gcb::V, Incb::None, false},
+    {0x11A8, Gcb::T, Incb::None, false},
+    {0xAC00, Gcb::LV, Incb::None, false},
+    {0xAC01, Gcb::LVT, Incb::None, false},
+    {0x1F600, Gcb::Other, Incb::None, true},
+    {0x00A9, Gcb::Other, Incb::None, true},
+    {0x0915, Gcb::Other, Incb::Consonant, false},  // DEVANAGARI KA
+    {0x0924, Gcb::Other, Incb::Consonant, false},  // DEVANAGARI TA
+    {0x094D, Gcb::Extend, Incb::Linker, false},    // virama
+    {0x093C, Gcb::Extend, Incb::Extend, false},    // nukta
+};
+
+inline bool model_is_control(Gcb g) {
+    return g == Gcb::CR || g == Gcb::LF || g == Gcb::Control;
+}
+
+// Whether the rules put a boundary between s[i - 1] and s[i].
+inline bool model_breaks_before(const std::vector<ModelChar> &s, size_t i) {
+    const Gcb l = s[i - 1].gcb;
+    const Gcb r = s[i].gcb;
+    if (l == Gcb::CR && r == Gcb::LF) {
+        return false;  // GB3
+    }
+    if (model_is_control(l) || model_is_control(r)) {
+        return true;  // GB4, GB5
+    }
+    if (l == Gcb::L && (r == Gcb::L || r == Gcb::V || r == Gcb::LV || r == Gcb::LVT)) {
+        return false;  // GB6
+    }
+    if ((l == Gcb::LV || l == Gcb::V) && (r == Gcb::V || r == Gcb::T)) {
+        return false;  // GB7
+    }
+    if ((l == Gcb::LVT || l == Gcb::T) && r == Gcb::T) {
+        return false;  // GB8
+    }
+    if (r == Gcb::Extend || r == Gcb::ZWJ || r == Gcb::SpacingMark || l == Gcb::Prepend) {
+        return false;  // GB9, GB9a, GB9b
+    }
+    if (s[i].incb == Incb::Consonant) {  // GB9c
+        bool linker = false;
+        size_t j = i;
+        while (j > 0 && (s[j - 1].incb == Incb::Extend || s[j - 1].incb == Incb::Linker)) {
+            linker = linker || s[j - 1].incb == Incb::Linker;
+            j--;
+        }
+        if (linker && j > 0 && s[j - 1].incb == Incb::Consonant) {
+            return false;
+        }
+    }
+    if (s[i].pict && l == Gcb::ZWJ) {  // GB11
+        size_t j = i - 1;
+        while (j > 0 && s[j - 1].gcb == Gcb::Extend) {
+            j--;
+        }
+        if (j > 0 && s[j - 1].pict) {
+            return false;
+        }
+    }
+    if (l == Gcb::RI && r == Gcb::RI) {  // GB12, GB13
+        size_t run = 0;
+        for (size_t j = i; j > 0 && s[j - 1].gcb == Gcb::RI; j--) {
+            run++;
+        }
+        if (run % 2 == 1) {
+            return false;
+        }
+    }
+    return true;  // GB999
+}
+
+// The byte offset where each cluster of the encoded sequence starts, then the
+// sequence's length in bytes: clusters + 1 entries (just {0} when empty).
+inline std::vector<size_t> model_cluster_starts(const std::vector<ModelChar> &s) {
+    std::vector<size_t> starts = {0};
+    size_t bytes = 0;
+    for (size_t i = 0; i < s.size(); i++) {
+        if (i > 0 && model_breaks_before(s, i)) {
+            starts.push_back(bytes);
+        }
+        bytes += encode(s[i].cp).size();
+    }
+    if (!s.empty()) {
+        starts.push_back(bytes);
+    }
+    return starts;
+}
+
+inline std::string model_encode(const std::vector<ModelChar> &s) {
+    std::string out;
+    for (const ModelChar &c : s) {
+        out += encode(c.cp);
+    }
+    return out;
+}
+
+#endif

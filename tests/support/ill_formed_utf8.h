@@ -1,0 +1,40 @@
+// Ill-formed UTF-8, one way of going wrong a row: overlong forms, surrogates,
+// code points above U+10FFFF, bytes no character starts with, lone
+// continuation bytes and truncated sequences. Each row is bad from its first
+// byte to its last, so that it counts as one character on either side.
+#ifndef ILL_FORMED_UTF8_H
+#define ILL_FORMED_UTF8_H
+
+#include <ostream>
+#include <string>
+
+struct IllFormed {
+    const char *name;
+    std::string bad;
+};
+
+inline const IllFormed kIllFormed[] = {
+    {"overlong_two_byte_slash", "\xc0\xaf"},
+    {"overlong_c1", "\xc1\xbf"},
+    {"overlong_three_byte", "\xe0\x80\xaf"},
+    {"overlong_three_byte_edge", "\xe0\x9f\xbf"},
+    {"overlong_four_byte", "\xf0\x8f\xbf\xbf"},
+    {"surrogate_high", "\xed\xa0\x80"},
+    {"surrogate_low", "\xed\xbf\xbf"},
+    {"above_10ffff", "\xf4\x90\x80\x80"},
+    {"lead_f5", "\xf5\x80\x80\x80"},
+    {"lead_ff", "\xff"},
+    {"lone_continuation", "\x80"},
+    {"two_continuations", "\xbf\xbf"},
+    {"four_continuations", "\x80\x80\x80\x80"},
+    {"truncated_two", "\xc3"},
+    {"truncated_three", "\xe2\x82"},
+    {"truncated_four", "\xf0\x9f\x98"},
+    {"truncated_twice", "\xe2\x82\xe2\x82"},
+};
+
+inline void PrintTo(const IllFormed &row, std::ostream *os) {
+    *os << row.name;
+}
+
+#endif
