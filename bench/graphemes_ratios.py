@@ -12,6 +12,14 @@ def verdict(ok):
     return "met" if ok else "NOT met"
 
 
+def cell(t, key, fmt, over=None):
+    """t[key] (divided by t[over]) formatted, or a dash where a run was left out."""
+    if key not in t or (over is not None and over not in t):
+        return "-"
+    value = t[key] / t[over] if over is not None else t[key]
+    return format(value, fmt)
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit("usage: graphemes_ratios.py RESULT.json")
@@ -25,15 +33,15 @@ def main():
     print("|---|---|---|---|---|---|---|---|")
     for kind in KINDS:
         for n in sizes:
-            whole = t["whole", "str_slice_graphemes_n", kind, n]
+            ours = ("whole", "str_slice_graphemes_n", kind, n)
             print(f"| {kind} {size_name(n)} "
-                  f"| {t['prefix', 'str_slice_graphemes', kind, n]:.1f} ns "
-                  f"| {t['suffix', 'str_slice_graphemes_n', kind, n]:.1f} ns "
-                  f"| {t['whole', 'str_slice_graphemes', kind, n]:.0f} ns "
-                  f"| {whole / t['whole', 'utf8proc', kind, n]:.3f} "
-                  f"| {whole / t['whole', 'icu', kind, n]:.3f} "
-                  f"| {t['suffix', 'utf8proc', kind, n]:.0f} ns "
-                  f"| {t['suffix', 'icu', kind, n]:.0f} ns |")
+                  f"| {cell(t, ('prefix', 'str_slice_graphemes', kind, n), '.1f')} ns "
+                  f"| {cell(t, ('suffix', 'str_slice_graphemes_n', kind, n), '.1f')} ns "
+                  f"| {cell(t, ('whole', 'str_slice_graphemes', kind, n), '.0f')} ns "
+                  f"| {cell(t, ours, '.3f', ('whole', 'utf8proc', kind, n))} "
+                  f"| {cell(t, ours, '.3f', ('whole', 'icu', kind, n))} "
+                  f"| {cell(t, ('suffix', 'utf8proc', kind, n), '.0f')} ns "
+                  f"| {cell(t, ('suffix', 'icu', kind, n), '.0f')} ns |")
 
     print()
     if not repeated:
@@ -46,10 +54,12 @@ def main():
           f"of {size_name(largest)} within 4x of {size_name(small)}: worst {growth:.2f}x, "
           f"{verdict(growth <= 4)}")
     for peer, limit in (("utf8proc", 0.25), ("icu", 0.1)):
-        worst = max(t["whole", impl, kind, mid] / t["whole", peer, kind, mid]
-                    for impl in OURS for kind in KINDS)
-        print(f"goal: whole text at {size_name(mid)} at most {limit}x {peer}: worst {worst:.3f}x, "
-              f"{verdict(worst <= limit)}")
+        ratios = {kind: max(t["whole", impl, kind, mid] / t["whole", peer, kind, mid]
+                            for impl in OURS) for kind in KINDS}
+        worst = max(ratios.values())
+        each = ", ".join(f"{kind} {ratio:.3f}" for kind, ratio in ratios.items())
+        print(f"goal: whole text at {size_name(mid)} at most {limit}x {peer}: worst {worst:.3f}x "
+              f"({each}), {verdict(worst <= limit)}")
 
 
 if __name__ == "__main__":

@@ -143,7 +143,8 @@ def cluster_chart(path, out, note):
     for row, (kind, kind_title) in zip(axes, KINDS):
         for ax, (shape, title) in zip(row, CLUSTER_SHAPES):
             for style, (impl, label) in zip(STYLES, CLUSTER_LINES):
-                draw(ax, sizes, [t[shape, impl, kind, n] for n in sizes], label, style)
+                measured = [n for n in sizes if (shape, impl, kind, n) in t]
+                draw(ax, measured, [t[shape, impl, kind, n] for n in measured], label, style)
             axes_for_size(ax, "text size")
             size_ticks(ax, sizes)
             ax.set_title(f"{kind_title}: {title}", fontsize=10)

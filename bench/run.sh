@@ -1,17 +1,22 @@
 #!/usr/bin/env bash
-# Builds the three benchmarks, runs each case five times, measures start-up, prints
-# the ratio tables and goals, and draws the charts into docs/ from this same
-# run (bench/plot.py). Extra arguments go to every benchmark binary (for
-# example --benchmark_min_time=0.01 for a quick run); RUNS goes to startup.sh.
+# Builds the three benchmarks, runs each case five times (the cluster one
+# three), measures start-up, prints the ratio tables and goals, and draws the
+# charts into docs/ from this same run (bench/plot.py). Extra arguments go to
+# every benchmark binary (for example --benchmark_min_time=0.01 for a quick
+# run); RUNS goes to startup.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 cmake --preset bench >/dev/null
 cmake --build --preset bench >/dev/null
+# The cluster peers take seconds a call at 64 MiB and no goal looks there:
+# they run up to 1 MiB, three times each.
+declare -A only=([str_slice_graphemes_bench]='--benchmark_filter=str_slice_graphemes|(utf8proc|icu)/.*/bytes:(64|1024|65536|1048576)$')
+declare -A repetitions=([str_slice_graphemes_bench]=3)
 for bench in str_slice_bench str_slice_utf8_bench str_slice_graphemes_bench; do
   result=build/bench/$bench.json
-  "build/bench/bench/$bench" --benchmark_repetitions=5 \
-    --benchmark_report_aggregates_only=true \
+  "build/bench/bench/$bench" --benchmark_repetitions="${repetitions[$bench]:-5}" \
+    --benchmark_report_aggregates_only=true ${only[$bench]:+"${only[$bench]}"} \
     --benchmark_out="$result" --benchmark_out_format=json "$@" >/dev/null
 done
 echo "## start-up"

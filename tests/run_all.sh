@@ -76,6 +76,7 @@ build/bench/bench/str_slice_utf8_bench --benchmark_min_time=0.001 \
   --benchmark_out=build/bench/utf8_smoke.json --benchmark_out_format=json >/dev/null
 python3 bench/utf8_ratios.py build/bench/utf8_smoke.json
 build/bench/bench/str_slice_graphemes_bench --benchmark_min_time=0.001 \
+  '--benchmark_filter=str_slice_graphemes|(utf8proc|icu)/.*/bytes:(64|1024|65536|1048576)$' \
   --benchmark_out=build/bench/graphemes_smoke.json --benchmark_out_format=json >/dev/null
 python3 bench/graphemes_ratios.py build/bench/graphemes_smoke.json
 RUNS=20 bench/startup.sh
