@@ -354,7 +354,9 @@ TEST_P(IllFormedBytes, AtEveryOffsetOfALongText) {
     const std::string after(40, 'z');
     for (int64_t ahead = 2; ahead < 40; ahead++) {
         const std::string before(static_cast<size_t>(ahead), 'x');
-        const std::string bytes = before + GetParam().bad + after;
+        std::string bytes = before;
+        bytes += GetParam().bad;
+        bytes += after;
         const ExactBuffer buf(bytes);
         const std::string where = "ahead " + std::to_string(ahead);
         const auto a = static_cast<int32_t>(ahead);
