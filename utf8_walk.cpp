@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include "kernels/utf8_kernels.h"
+
 namespace str_slice_internal {
 
 namespace {
@@ -99,10 +101,20 @@ bool walk_blocks(const Byte *&p, const Byte *limit, uint64_t &n) {
 // Eight bytes are read at once only while eight more characters are wanted, so
 // the read stays inside the characters the walk must pass anyway.
 Stop walk_forward(const Byte *&p, const Byte *limit, uint64_t &n) {
-#if defined(STR_SLICE_VECTOR_WALK)
     const Byte *begin = p;
-#endif
+    const Utf8Kernel &kernel = utf8_kernel();
+    bool wide_steps_taken = false;
     while (n > 0) {
+        // The kernel goes as far as whole blocks go, once; the steps below
+        // take what is left.
+        if (!wide_steps_taken && n >= kKernelBlock && p - begin >= 3 &&
+            static_cast<size_t>(limit - p) >= kKernelBlock) {
+            wide_steps_taken = true;
+            if (!kernel.forward(p, limit, n)) {
+                return Stop::ill_formed;
+            }
+            continue;
+        }
 #if defined(STR_SLICE_VECTOR_WALK)
         if (n >= 16 && p - begin >= 3 && limit - p >= 16) {
             if (!walk_blocks(p, limit, n)) {
@@ -196,6 +208,9 @@ const char *utf8_forward_terminated(const char *p, uint64_t n) {
 const char *utf8_backward(const char *first, const char *p, uint64_t n) {
     const auto *begin = reinterpret_cast<const Byte *>(first);
     const auto *at = reinterpret_cast<const Byte *>(p);
+    if (!utf8_kernel().backward(begin, at, n)) {
+        return nullptr;
+    }
     while (n > 0) {
         if (n >= 8 && at - begin >= 8 && (load_word(at - 8) & kHighBits) == 0) {
             at -= 8;

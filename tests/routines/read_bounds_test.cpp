@@ -187,6 +187,39 @@ TEST_F(GuardedText, BackwardReadsNothingBeforeTheSlice) {
     }
 }
 
+// Continuation bytes with no lead at the very start of a buffer that follows
+// an unreadable page: a backward walk over them ends in NULL at the first
+// byte, never reading the one before. Texts of every length from one block to
+// several, so that the walk's wide steps end at every distance from the start.
+TEST_F(GuardedPage, BackwardStopsAtTheFirstByte) {
+    const char32_t kPattern[] = {U'a', 0xE9, U'b', 0x4E2D, U'c', 0x1F600, U'd', U'e'};
+    std::string body;
+    std::vector<size_t> lengths;  // body characters at each length tried
+    for (size_t i = 0; body.size() < 300; i++) {
+        body += encode(kPattern[i % (sizeof kPattern / sizeof kPattern[0])]);
+        lengths.push_back(body.size());
+    }
+    for (size_t lone = 1; lone <= 3; lone++) {
+        for (size_t count = 2; count <= lengths.size(); count++) {
+            const std::string text = std::string(lone, '\x80') + body.substr(0, lengths[count - 1]);
+            std::memcpy(middle, text.data(), text.size());
+            const auto chars = static_cast<int64_t>(count);
+            const std::string where =
+                std::to_string(lone) + " lone, " + std::to_string(count) + " characters";
+            const size_t last = lengths[count - 1] - lengths[count - 2];
+            expect_slice(str_slice_utf8_n(middle, text.size(), -chars, -1),
+                         text.substr(lone, text.size() - lone - last), where);
+            expect_null(str_slice_utf8_n(middle, text.size(), -chars - 1, -1),
+                        "one more, " + where);
+            expect_span(
+                [&](size_t *f, size_t *t) {
+                    return str_span_utf8_n(middle, text.size(), -chars - 1, -1, f, t);
+                },
+                false, 0, 0, "span of one more, " + where);
+        }
+    }
+}
+
 // One readable page of clusters of every kind, padded with 'z' (each a
 // cluster), between unreadable pages.
 class GuardedClusters : public GuardedPage {

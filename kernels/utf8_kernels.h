@@ -1,0 +1,63 @@
+// The wide steps of the UTF-8 walks, one kernel per instruction set, chosen
+// once by what the CPU offers. A kernel moves over whole 64-byte blocks that
+// the walk must pass anyway, checking and counting their characters; the walk
+// in utf8_walk.cpp does the rest a character at a time. Internal; not
+// installed.
+#ifndef UTF8_KERNELS_H
+#define UTF8_KERNELS_H
+
+#include <cstddef>
+#include <cstdint>
+
+namespace str_slice_internal {
+
+constexpr size_t kKernelBlock = 64;
+
+struct Utf8Kernel {
+    const char *name;
+    // Moves p over whole blocks while at least a block of characters is
+    // wanted (n >= 64) and a block's bytes remain before limit, counting the
+    // characters off n. p starts on a character's first byte with three bytes
+    // before it already walked (read again as predecessors), and ends on one.
+    // False when a block holds an ill-formed character.
+    bool (*forward)(const unsigned char *&p, const unsigned char *limit, uint64_t &n);
+    // The same backward: p starts on a character's first byte or the end of
+    // the text and moves back over whole blocks; nothing before first is read.
+    bool (*backward)(const unsigned char *first, const unsigned char *&p, uint64_t &n);
+};
+
+// Every kernel this build has, best first, ending with the portable one,
+// which has no wide step (the walk's own steps are all it takes).
+extern const Utf8Kernel *const kUtf8Kernels[];
+extern const size_t kUtf8KernelCount;
+
+// Whether this CPU runs a kernel.
+bool utf8_kernel_runs_here(const Utf8Kernel &kernel);
+
+// The best kernel this CPU runs.
+const Utf8Kernel &utf8_detected_kernel();
+
+// The kernel the walks use: the one STR_SLICE_UTF8_KERNEL names, if this
+// build has it and this CPU runs it, else the detected one. Read once, at the
+// first call.
+const Utf8Kernel &utf8_kernel();
+
+// For checks that go through every kernel in one process.
+void utf8_use_kernel(const Utf8Kernel &kernel);
+
+// The kernels, each defined in its own file where the target has it.
+extern const Utf8Kernel kPortableKernel;
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define STR_SLICE_X86_KERNELS 1
+extern const Utf8Kernel kSse2Kernel;
+extern const Utf8Kernel kAvx2Kernel;
+extern const Utf8Kernel kAvx512Kernel;
+#endif
+#if defined(__aarch64__) && defined(__ARM_NEON)
+#define STR_SLICE_NEON_KERNEL 1
+extern const Utf8Kernel kNeonKernel;
+#endif
+
+}  // namespace str_slice_internal
+
+#endif

@@ -1,0 +1,35 @@
+// Linked into the character checks that CTest runs once per UTF-8 kernel:
+// with STR_SLICE_UTF8_KERNEL set, says which kernel the run checks, and skips
+// the whole run when the library took another (this build or this CPU lacks
+// the one named), so that the skip is reported rather than a second run of
+// the detected kernel passed off as this one.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "kernels/utf8_kernels.h"
+
+namespace {
+
+class KernelUnderTest : public testing::Environment {
+  public:
+    void SetUp() override {
+        const char *name = std::getenv("STR_SLICE_UTF8_KERNEL");
+        if (name == nullptr) {
+            return;
+        }
+        const char *taken = str_slice_internal::utf8_kernel().name;
+        if (std::strcmp(name, taken) != 0) {
+            GTEST_SKIP() << "kernel " << name << " not run here: " << taken << " would run";
+        }
+        std::printf("kernel %s\n", taken);
+    }
+};
+
+// NOLINTNEXTLINE(cert-err58-cpp): GoogleTest's own way to register an environment
+const testing::Environment *const kRegistered =
+    testing::AddGlobalTestEnvironment(new KernelUnderTest);
+
+}  // namespace
