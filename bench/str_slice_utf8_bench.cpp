@@ -1,16 +1,21 @@
 // str_slice_utf8 and str_slice_utf8_n, and their spans, beside GLib and the
 // floor on the same texts: a 16-character prefix, a 16-character suffix by
-// negative indexes, and the whole text, from 64 B to 64 MiB of ASCII, mixed
-// and CJK text.
+// negative indexes, and the whole text, from 64 B to 64 MiB of ASCII,
+// accented Latin, mixed and CJK text. The walks alone, against the fastest
+// validator (simdjson's, which only validates): 16 characters near the end by
+// non-negative indexes (a forward walk over nearly all the text) and 16 near
+// the start by negative indexes (the same backward).
 // Benchmark names are <shape>/<implementation>/<script>/<bytes>.
 #include <benchmark/benchmark.h>
 #include <glib.h>
+#include <simdjson.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
 #include "baselines.h"
+#include "kernels/utf8_kernels.h"
 #include "shapes.h"
 #include "str_slice.h"
 #include "utf8_texts.h"
@@ -59,35 +64,71 @@ bool release(size_t span_end) {
     return span_end != 0;
 }
 
+// A validator's answer.
+bool release(bool valid) {
+    return valid;
+}
+
+// The walks' shapes, beside the three both benchmarks share.
+enum class Walk { near_end, near_start };
+
+Request request_for(Walk walk, const Utf8Text &text) {
+    if (walk == Walk::near_end) {
+        const size_t from = byte_of_char(text, text.chars - 17);
+        return {text.chars - 17, text.chars - 1, from, byte_of_char(text, text.chars - 1) - from};
+    }
+    return {-text.chars, 16 - text.chars, 0, byte_of_char(text, 16)};
+}
+
+const char *shape_name(Walk walk) {
+    return walk == Walk::near_end ? "near_end" : "near_start";
+}
+
+constexpr Script kScripts[] = {Script::ascii, Script::latin, Script::mixed, Script::cjk};
+
+template <class Case, class Slice>
+void register_case(Case shape, const char *implementation, Slice slice) {
+    for (Script script : kScripts) {
+        const std::string name =
+            std::string(shape_name(shape)) + "/" + implementation + "/" + script_name(script);
+        benchmark::RegisterBenchmark(name.c_str(),
+                                     [shape, script, slice](benchmark::State &state) {
+                                         const Utf8Text text =
+                                             utf8_text(script, static_cast<size_t>(state.range(0)));
+                                         const Request r = request_for(shape, text);
+                                         for (auto _ : state) {
+                                             auto result = slice(text, r);
+                                             benchmark::DoNotOptimize(result);
+                                             if (!release(result)) {
+                                                 state.SkipWithError("no result");
+                                                 break;
+                                             }
+                                         }
+                                     })
+            ->ComputeStatistics("min", fastest)
+            ->ArgName("bytes")
+            ->Arg(64)
+            ->Arg(1 << 10)
+            ->Arg(1 << 16)
+            ->Arg(1 << 20)
+            ->Arg(1 << 26);
+    }
+}
+
 template <class Slice>
 void register_slices(const char *implementation, Slice slice) {
     for (Shape shape : {Shape::prefix, Shape::suffix, Shape::whole}) {
-        for (Script script : {Script::ascii, Script::mixed, Script::cjk}) {
-            const std::string name =
-                std::string(shape_name(shape)) + "/" + implementation + "/" + script_name(script);
-            benchmark::RegisterBenchmark(name.c_str(),
-                                         [shape, script, slice](benchmark::State &state) {
-                                             const Utf8Text text = utf8_text(
-                                                 script, static_cast<size_t>(state.range(0)));
-                                             const Request r = request_for(shape, text);
-                                             for (auto _ : state) {
-                                                 auto result = slice(text, r);
-                                                 benchmark::DoNotOptimize(result);
-                                                 if (!release(result)) {
-                                                     state.SkipWithError("no result");
-                                                     break;
-                                                 }
-                                             }
-                                         })
-                ->ComputeStatistics("min", fastest)
-                ->ArgName("bytes")
-                ->Arg(64)
-                ->Arg(1 << 10)
-                ->Arg(1 << 16)
-                ->Arg(1 << 20)
-                ->Arg(1 << 26);
-        }
+        register_case(shape, implementation, slice);
     }
+}
+
+// simdjson's validation, the limit a walk that also counts is held to.
+bool simdjson_valid(const Utf8Text &text) {
+    return simdjson::validate_utf8(text.bytes, text.size);
+}
+
+char *simdjson_valid_copy(const Utf8Text &text) {
+    return simdjson_valid(text) ? plain_copy(text.bytes, 0, text.size) : nullptr;
 }
 
 // GLib's answers come from g_malloc, which is malloc unless a program changes it.
@@ -135,6 +176,19 @@ int main(int argc, char **argv) {
     register_slices("copy", [](const Utf8Text &t, const Request &r) {
         return plain_copy(t.bytes, r.from, r.count);
     });
+    for (Walk walk : {Walk::near_end, Walk::near_start}) {
+        register_case(walk, "str_slice_utf8_n", [](const Utf8Text &t, const Request &r) {
+            return str_slice_utf8_n(t.bytes, t.size, r.start, r.end);
+        });
+    }
+    register_case(Shape::whole, "simdjson_validate",
+                  [](const Utf8Text &t, const Request & /*r*/) { return simdjson_valid(t); });
+    register_case(Shape::whole, "simdjson_validate_copy",
+                  [](const Utf8Text &t, const Request & /*r*/) { return simdjson_valid_copy(t); });
+    // Which kernels the run measured: ours, and the one simdjson chose.
+    benchmark::AddCustomContext("str_slice_utf8_kernel", str_slice_internal::utf8_kernel().name);
+    benchmark::AddCustomContext("simdjson_implementation",
+                                simdjson::get_active_implementation()->name());
 
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {

@@ -10,6 +10,9 @@ const char *pattern_of(Script script) {
     switch (script) {
         case Script::ascii:
             return "The quick brown fox jumps over the lazy dog. ";
+        case Script::latin:
+            return "P\u0159\u00edli\u0161 \u017elu\u0165ou\u010dk\u00fd k\u016f\u0148 "
+                   "\u00fap\u011bl \u010f\u00e1belsk\u00e9 \u00f3dy. ";
         case Script::mixed:
             return "Cr\u00e8me br\u00fbl\u00e9e, na\u00efve caf\u00e9 \u2014 "
                    "\u6771\u4eac\u306e\u5bff\u53f8 \U0001f363 \U0001f600! ";
@@ -26,6 +29,8 @@ const char *script_name(Script script) {
     switch (script) {
         case Script::ascii:
             return "ascii";
+        case Script::latin:
+            return "latin";
         case Script::mixed:
             return "mixed";
         case Script::cjk:

@@ -1,12 +1,13 @@
-// The texts the character benchmarks slice: ASCII, mixed (Latin with accents,
-// CJK, emoji) and CJK, each exactly `bytes` long and made of whole characters.
+// The texts the character benchmarks slice: ASCII, accented Latin, mixed
+// (Latin with accents, CJK, emoji) and CJK, each exactly `bytes` long and made
+// of whole characters.
 #ifndef UTF8_TEXTS_H
 #define UTF8_TEXTS_H
 
 #include <cstddef>
 #include <cstdint>
 
-enum class Script { ascii, mixed, cjk };
+enum class Script { ascii, latin, mixed, cjk };
 
 const char *script_name(Script script);
 

@@ -80,7 +80,7 @@ const Utf8Kernel kPortableKernel = {"portable", no_wide_step, no_wide_step_back}
 
 const Utf8Kernel *const kUtf8Kernels[] = {
 #if defined(STR_SLICE_X86_KERNELS)
-    &kAvx512Kernel, &kAvx2Kernel, &kSse2Kernel,
+    &kAvx2Kernel, &kAvx512Kernel, &kSse2Kernel,
 #endif
 #if defined(STR_SLICE_NEON_KERNEL)
     &kNeonKernel,
@@ -106,6 +106,13 @@ bool utf8_kernel_runs_here(const Utf8Kernel &kernel) {
 
 const Utf8Kernel &utf8_detected_kernel() {
     for (size_t i = 0; i < kUtf8KernelCount; i++) {
+#if defined(STR_SLICE_X86_KERNELS)
+        // AVX-512 is taken only by name: on the Xeon it was measured on, its
+        // ASCII blocks ran at half AVX2's speed and the rest no faster.
+        if (kUtf8Kernels[i] == &kAvx512Kernel) {
+            continue;
+        }
+#endif
         if (utf8_kernel_runs_here(*kUtf8Kernels[i])) {
             return *kUtf8Kernels[i];
         }
