@@ -1,9 +1,9 @@
 #!/usr/bin/python3
 """Draws the benchmarks' charts as PNG files: time per call against text size
 (log-log) for the byte routines and their baselines, for the character
-routines and GLib, for the cluster routines and utf8proc and ICU, a headline
-chart of what a slice costs by where it lies, and the program's start-up
-beside an empty C program.
+routines and GLib, for the UTF-8 walks and simdjson's validator, for the
+cluster routines and utf8proc and ICU, a headline chart of what a slice costs
+by where it lies, and the program's start-up beside an empty C program.
 
 Usage: plot.py OUT_DIR BYTES.json CHARACTERS.json GRAPHEMES.json [STARTUP.json]
 (Debian's Python, whose python3-matplotlib it uses.)"""
@@ -36,7 +36,13 @@ CHAR_LINES = (("str_slice_utf8", "str_slice_utf8"), ("str_slice_utf8_n", "str_sl
               ("str_span_utf8_n", "str_span_utf8_n (no copy)"),
               ("glib", "GLib g_utf8_substring"), ("glib_checked", "GLib, validated first"),
               ("copy", "malloc + memcpy of the bytes"))
-SCRIPTS = (("ascii", "ASCII"), ("mixed", "mixed: Latin, CJK, emoji"), ("cjk", "CJK"))
+SCRIPTS = (("ascii", "ASCII"), ("latin", "accented Latin"), ("mixed", "mixed: Latin, CJK, emoji"),
+           ("cjk", "CJK"))
+WALK_LINES = ((("near_end", "str_slice_utf8_n"), "forward walk: 16 characters near the end"),
+              (("near_start", "str_slice_utf8_n"), "backward walk: 16 near the start, negative"),
+              (("whole", "simdjson_validate"), "simdjson::validate_utf8 (validates only)"),
+              (("whole", "str_slice_utf8_n"), "str_slice_utf8_n: the whole text"),
+              (("whole", "simdjson_validate_copy"), "simdjson validation + malloc + memcpy"))
 CLUSTER_LINES = (("str_slice_graphemes", "str_slice_graphemes"),
                  ("str_slice_graphemes_n", "str_slice_graphemes_n"),
                  ("utf8proc", "utf8proc break test, then malloc + memcpy"),
@@ -118,7 +124,7 @@ def byte_chart(path, out, note):
 def character_chart(path, out, note):
     t, repeated = load(path)
     sizes = sorted({key[3] for key in t})
-    fig, axes = plt.subplots(3, 3, figsize=(14, 12), sharey=True)
+    fig, axes = plt.subplots(len(SCRIPTS), 3, figsize=(14, 4 * len(SCRIPTS)), sharey=True)
     for row, (script, script_title) in zip(axes, SCRIPTS):
         for ax, (shape, title) in zip(row, CHAR_SHAPES):
             for style, (impl, label) in zip(STYLES, CHAR_LINES):
@@ -133,6 +139,30 @@ def character_chart(path, out, note):
     caption(fig, f"str_slice_utf8_bench, {how_timed(repeated)}. {note}")
     fig.tight_layout(rect=(0, 0.02, 1, 0.92))
     fig.savefig(out / "bench-characters.png", dpi=100)
+    plt.close(fig)
+
+
+def walk_chart(path, out, note):
+    """The walks against the fastest validator, one panel a text."""
+    t, repeated = load(path)
+    with open(path) as f:
+        context = json.load(f)["context"]
+    sizes = sorted({key[3] for key in t})
+    fig, axes = plt.subplots(1, len(SCRIPTS), figsize=(16, 5.4), sharey=True)
+    for ax, (script, script_title) in zip(axes, SCRIPTS):
+        for style, ((shape, impl), label) in zip(STYLES, WALK_LINES):
+            draw(ax, sizes, [t[shape, impl, script, n] for n in sizes], label, style)
+        axes_for_size(ax, "text size")
+        size_ticks(ax, sizes)
+        ax.set_title(script_title, fontsize=10)
+    axes[0].set_ylabel("time per call (ns)")
+    fig.suptitle(f"Walking UTF-8 text against simdjson's validator (kernel "
+                 f"{context.get('str_slice_utf8_kernel', '?')}, simdjson's "
+                 f"{context.get('simdjson_implementation', '?')})", fontsize=12)
+    legend_below_title(fig, axes[0], 3)
+    caption(fig, f"str_slice_utf8_bench, {how_timed(repeated)}. {note}")
+    fig.tight_layout(rect=(0, 0.04, 1, 0.84))
+    fig.savefig(out / "bench-walks.png", dpi=100)
     plt.close(fig)
 
 
@@ -225,6 +255,7 @@ def main():
     note = machine(sys.argv[2])
     byte_chart(sys.argv[2], out, note + ", GCC, Release.")
     character_chart(sys.argv[3], out, note + ", GCC, Release.")
+    walk_chart(sys.argv[3], out, note + ", GCC, Release.")
     cluster_chart(sys.argv[4], out, note + ", GCC, Release.")
     headline_chart(sys.argv[3], out, note + ", GCC, Release.")
     if len(sys.argv) == 6:

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the three benchmarks, runs each case five times (the cluster one
-# three), measures start-up, prints the ratio tables and goals, and draws the
+# three) in random order, so that a noisy spell spreads over every case and the
+# fastest run of each stands, measures start-up, prints the ratio tables and goals, and draws the
 # charts into docs/ from this same run (bench/plot.py). Extra arguments go to
 # every benchmark binary (for example --benchmark_min_time=0.01 for a quick
 # run); RUNS goes to startup.sh.
@@ -16,7 +17,8 @@ declare -A repetitions=([str_slice_graphemes_bench]=3)
 for bench in str_slice_bench str_slice_utf8_bench str_slice_graphemes_bench; do
   result=build/bench/$bench.json
   "build/bench/bench/$bench" --benchmark_repetitions="${repetitions[$bench]:-5}" \
-    --benchmark_report_aggregates_only=true ${only[$bench]:+"${only[$bench]}"} \
+    --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \
+    ${only[$bench]:+"${only[$bench]}"} \
     --benchmark_out="$result" --benchmark_out_format=json "$@" >/dev/null
 done
 echo "## start-up"

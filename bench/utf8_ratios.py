@@ -1,10 +1,15 @@
 #!/usr/bin/env python3
 """Turns str_slice_utf8_bench's JSON output into the ratio table and the goals."""
+import json
 import sys
 
 from bench_results import load, size_name, span_rows
 
-SCRIPTS = ("ascii", "mixed", "cjk")
+SCRIPTS = ("ascii", "latin", "mixed", "cjk")
+
+
+def gb_per_s(size, ns):
+    return f"{size / ns:.1f} GB/s"
 
 
 def verdict(ok):
@@ -43,6 +48,34 @@ def main():
         for n, cells in zip(sizes, rows):
             print(f"| {script} {size_name(n)} | " + " | ".join(cells) + " |")
 
+    with open(sys.argv[1]) as f:
+        context = json.load(f)["context"]
+    print()
+    print(f"walks against simdjson::validate_utf8 on the same bytes; kernel "
+          f"{context.get('str_slice_utf8_kernel', '?')}, simdjson's "
+          f"{context.get('simdjson_implementation', '?')}")
+    print()
+    print("| text | forward walk: 16 characters near the end | backward walk: 16 near the start "
+          "| validation alone | whole: str_slice_utf8 / (validate + malloc + memcpy) "
+          "| whole: str_slice_utf8_n / (validate + malloc + memcpy) |")
+    print("|---|---|---|---|---|---|")
+    walks = {}
+    for script in SCRIPTS:
+        for n in sizes:
+            validate = t["whole", "simdjson_validate", script, n]
+            copy = t["whole", "simdjson_validate_copy", script, n]
+            walks[script, n] = (t["near_end", "str_slice_utf8_n", script, n] / validate,
+                                t["near_start", "str_slice_utf8_n", script, n] / validate,
+                                t["whole", "str_slice_utf8_n", script, n] / copy)
+            print(f"| {script} {size_name(n)} "
+                  f"| {gb_per_s(n, t['near_end', 'str_slice_utf8_n', script, n])} "
+                  f"({walks[script, n][0]:.2f}x) "
+                  f"| {gb_per_s(n, t['near_start', 'str_slice_utf8_n', script, n])} "
+                  f"({walks[script, n][1]:.2f}x) "
+                  f"| {gb_per_s(n, validate)} "
+                  f"| {t['whole', 'str_slice_utf8', script, n] / copy:.2f} "
+                  f"| {t['whole', 'str_slice_utf8_n', script, n] / copy:.2f} |")
+
     print()
     if not repeated:
         print("single short runs: a smoke test, not a measurement (bench/run.sh measures)")
@@ -59,6 +92,16 @@ def main():
                     for impl in ("str_slice_utf8", "str_slice_utf8_n") for script in SCRIPTS)
         print(f"goal: whole text, validated, at most {limit}x GLib's unchecked g_utf8_substring "
               f"at {size_name(n)}: worst {worst:.2f}x, {verdict(worst <= limit)}")
+    for n in (mid, largest):
+        forward = max(walks[script, n][0] for script in SCRIPTS)
+        backward = max(walks[script, n][1] for script in SCRIPTS)
+        whole = max(walks[script, n][2] for script in SCRIPTS)
+        print(f"goal: forward and backward walks at most 1.5x simdjson's validation at "
+              f"{size_name(n)}: worst {forward:.2f}x and {backward:.2f}x, "
+              f"{verdict(max(forward, backward) <= 1.5)}")
+        print(f"goal: whole text as a slice by str_slice_utf8_n at most 1.25x validation + "
+              f"malloc + memcpy at "
+              f"{size_name(n)}: worst {whole:.2f}x, {verdict(whole <= 1.25)}")
     ascii_copy = max(t["whole", impl, "ascii", largest] / t["whole", "copy", "ascii", largest]
                      for impl in ("str_slice_utf8", "str_slice_utf8_n"))
     print(f"goal: whole ASCII text of {size_name(largest)} within 1.5x of malloc + memcpy: "

@@ -84,7 +84,7 @@ RUNS=20 bench/startup.sh
 rm -rf build/bench/charts
 bench/plot.py build/bench/charts build/bench/smoke.json build/bench/utf8_smoke.json \
   build/bench/graphemes_smoke.json build/startup/startup.json
-for chart in bytes characters graphemes headline startup; do
+for chart in bytes characters walks graphemes headline startup; do
   [ -s "build/bench/charts/bench-$chart.png" ] || { echo "no chart bench-$chart.png" >&2; exit 1; }
 done
 echo "charts drawn: build/bench/charts"
