@@ -1,7 +1,8 @@
 // Fuzzes every routine, allocating and span form, against the model of its
 // range rules: str_slice and str_slice_n by bytes, str_slice_utf8 and
 // str_slice_utf8_n by characters, whose results must also be well-formed UTF-8;
-// the cluster routines against themselves (see check_graphemes).
+// the cluster routines against themselves (see check_graphemes); the
+// character and cluster routines under every UTF-8 kernel this CPU runs.
 // Input: start and end as two little-endian int32, then the bytes: the
 // terminated forms take them up to the first NUL, the _n forms all of them.
 #include <cstddef>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "kernels/utf8_kernels.h"
 #include "slice_model.h"
 #include "str_slice.h"
 #include "utf8_model.h"
@@ -137,6 +139,38 @@ void check_graphemes(const char *exact, size_t n, int64_t start, int64_t end) {
         want.found ? ahead[static_cast<size_t>(want.from + want.count)] : 0);
 }
 
+// The character routines on the same input: the _n form on the exact
+// buffer, the terminated form on the text up to its NUL.
+void check_characters(const std::string &text, const char *exact, size_t n, int32_t start,
+                      int32_t end) {
+    const char *str = text.c_str();
+    check_graphemes(exact, n, start, end);
+    check_utf8(
+        text, start, end,
+        [exact, n](int64_t from, int64_t to) { return str_slice_utf8_n(exact, n, from, to); },
+        [exact, n](int64_t from, int64_t to, size_t *f, size_t *t) {
+            return str_span_utf8_n(exact, n, from, to, f, t);
+        });
+    const std::string terminated(str);
+    check_utf8(terminated, start, end, str_slice_utf8_of(str), str_span_utf8_of(str));
+    // The terminated form finds what the known-length one finds on the same text.
+    size_t from = 0;
+    size_t to = 0;
+    const int found = str_span_graphemes_n(str, terminated.size(), start, end, &from, &to);
+    judge_span([&](size_t *f, size_t *t) { return str_span_graphemes(str, start, end, f, t); },
+               found == 1, from, to);
+    judge_slice(str_slice_graphemes(str, start, end), found == 1, str, from, to, true);
+    // Non-negative indexes read nothing past the slice's last character: hand
+    // over exactly the bytes up to it, with no terminator.
+    const Utf8ModelSlice want = utf8_model_slice(terminated, start, end);
+    if (start >= 0 && end >= 0 && want.found) {
+        auto *bare = static_cast<char *>(std::malloc(want.to));
+        std::memcpy(bare, str, want.to);
+        check_utf8(terminated, start, end, str_slice_utf8_of(bare), str_span_utf8_of(bare));
+        std::free(bare);
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
@@ -176,33 +210,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         std::free(bare);
     }
 
-    // By characters: the _n form on the exact buffer, the terminated form on
-    // the text up to its NUL.
-    check_graphemes(exact, n, start, end);
-    check_utf8(
-        text, start, end,
-        [exact, n](int64_t from, int64_t to) { return str_slice_utf8_n(exact, n, from, to); },
-        [exact, n](int64_t from, int64_t to, size_t *f, size_t *t) {
-            return str_span_utf8_n(exact, n, from, to, f, t);
-        });
-    std::free(exact);
-    const std::string terminated(str);
-    check_utf8(terminated, start, end, str_slice_utf8_of(str), str_span_utf8_of(str));
-    // The terminated form finds what the known-length one finds on the same text.
-    size_t from = 0;
-    size_t to = 0;
-    const int found = str_span_graphemes_n(str, terminated.size(), start, end, &from, &to);
-    judge_span([&](size_t *f, size_t *t) { return str_span_graphemes(str, start, end, f, t); },
-               found == 1, from, to);
-    judge_slice(str_slice_graphemes(str, start, end), found == 1, str, from, to, true);
-    // Non-negative indexes read nothing past the slice's last character: hand
-    // over exactly the bytes up to it, with no terminator.
-    const Utf8ModelSlice want = utf8_model_slice(terminated, start, end);
-    if (start >= 0 && end >= 0 && want.found) {
-        auto *bare = static_cast<char *>(std::malloc(want.to));
-        std::memcpy(bare, str, want.to);
-        check_utf8(terminated, start, end, str_slice_utf8_of(bare), str_span_utf8_of(bare));
-        std::free(bare);
+    // By characters, under every UTF-8 kernel this CPU runs.
+    for (size_t i = 0; i < str_slice_internal::kUtf8KernelCount; i++) {
+        const str_slice_internal::Utf8Kernel &kernel = *str_slice_internal::kUtf8Kernels[i];
+        if (str_slice_internal::utf8_kernel_runs_here(kernel)) {
+            str_slice_internal::utf8_use_kernel(kernel);
+            check_characters(text, exact, n, start, end);
+        }
     }
+    std::free(exact);
     return 0;
 }
