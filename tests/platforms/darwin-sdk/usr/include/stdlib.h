@@ -10,6 +10,7 @@ extern "C" {
 #define EXIT_FAILURE 1
 void *malloc(size_t size);
 void free(void *block);
+char *getenv(const char *name);
 void exit(int status) __attribute__((noreturn));
 #ifdef __cplusplus
 }
