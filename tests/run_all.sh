@@ -11,7 +11,8 @@ step() { printf '\n=== [%4d s] %s\n' "$SECONDS" "$*"; }
 packages=(cmake g++ clang clang-format clang-tidy libclang-rt-14-dev libgtest-dev
   libbenchmark-dev libglib2.0-dev libutf8proc-dev libicu-dev valgrind python3 git pkg-config
   mandoc hyperfine binutils abigail-tools dpkg-dev lintian python3-matplotlib unicode-data
-  mingw-w64 wine64 qemu-user g++-arm-linux-gnueabihf g++-s390x-linux-gnu lld llvm)
+  mingw-w64 wine64 qemu-user g++-arm-linux-gnueabihf g++-aarch64-linux-gnu g++-s390x-linux-gnu lld llvm
+  libsimdjson-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -58,7 +59,7 @@ fi
 "$alt/build/str_slice_test" | tail -1 | grep -qx 'Pass: 2, fail: 0, skip: 0.'
 echo "built and passed against $alt/include/greatest.h"
 
-for target in mingw-w64-x86_64 arm-linux-gnueabihf s390x-linux-gnu; do
+for target in mingw-w64-x86_64 arm-linux-gnueabihf aarch64-linux-gnu s390x-linux-gnu; do
   step "cross target $target: built with warnings as errors, checked under its emulator"
   tests/platforms/cross_check.sh "$target"
 done
