@@ -109,7 +109,7 @@ tidy() {
 # Windows-only sources have no compile command here; the MinGW build checks them.
 mapfile -t linux_tests < <(ls tests/*/*.cpp | grep -v '_windows\.cpp$')
 tidy build/check-clang str_slice.cpp str_slice_utf8.cpp str_slice_graphemes.cpp utf8_walk.cpp \
-  grapheme_walk.cpp main.cpp "${linux_tests[@]}"
+  grapheme_walk.cpp main.cpp kernels/*.cpp "${linux_tests[@]}"
 tidy build/bench bench/*.cpp
 tidy build/fuzz fuzz/*.cpp
 

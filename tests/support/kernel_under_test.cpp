@@ -28,7 +28,7 @@ class KernelUnderTest : public testing::Environment {
     }
 };
 
-// NOLINTNEXTLINE(cert-err58-cpp): GoogleTest's own way to register an environment
+// Registered before main, as GoogleTest allows for a global environment.
 const testing::Environment *const kRegistered =
     testing::AddGlobalTestEnvironment(new KernelUnderTest);
 
