@@ -228,28 +228,20 @@ void register_slices(const char *implementation, Slice slice) {
         for (Kind kind : {Kind::ascii, Kind::combining, Kind::cjk, Kind::emoji}) {
             const std::string name =
                 std::string(shape_name(shape)) + "/" + implementation + "/" + kind_name(kind);
-            benchmark::RegisterBenchmark(name.c_str(),
-                                         [shape, kind, slice](benchmark::State &state) {
-                                             const Text &text =
-                                                 text_of(kind, static_cast<size_t>(state.range(0)));
-                                             const Request r = request_for(shape, text);
-                                             if (!finds_the_slice(slice(text, r), text, r)) {
-                                                 state.SkipWithError("wrong or no result");
-                                                 return;
-                                             }
-                                             for (auto _ : state) {
-                                                 char *result = slice(text, r);
-                                                 benchmark::DoNotOptimize(result);
-                                                 std::free(result);
-                                             }
-                                         })
-                ->ComputeStatistics("min", fastest)
-                ->ArgName("bytes")
-                ->Arg(64)
-                ->Arg(1 << 10)
-                ->Arg(1 << 16)
-                ->Arg(1 << 20)
-                ->Arg(1 << 26);
+            benchmark::RegisterBenchmark(name.c_str(), [shape, kind,
+                                                        slice](benchmark::State &state) {
+                const Text &text = text_of(kind, static_cast<size_t>(state.range(0)));
+                const Request r = request_for(shape, text);
+                if (!finds_the_slice(slice(text, r), text, r)) {
+                    state.SkipWithError("wrong or no result");
+                    return;
+                }
+                for (auto _ : state) {
+                    char *result = slice(text, r);
+                    benchmark::DoNotOptimize(result);
+                    std::free(result);
+                }
+            })->Apply(over_text_sizes);
         }
     }
 }

@@ -91,27 +91,18 @@ void register_case(Case shape, const char *implementation, Slice slice) {
     for (Script script : kScripts) {
         const std::string name =
             std::string(shape_name(shape)) + "/" + implementation + "/" + script_name(script);
-        benchmark::RegisterBenchmark(name.c_str(),
-                                     [shape, script, slice](benchmark::State &state) {
-                                         const Utf8Text text =
-                                             utf8_text(script, static_cast<size_t>(state.range(0)));
-                                         const Request r = request_for(shape, text);
-                                         for (auto _ : state) {
-                                             auto result = slice(text, r);
-                                             benchmark::DoNotOptimize(result);
-                                             if (!release(result)) {
-                                                 state.SkipWithError("no result");
-                                                 break;
-                                             }
-                                         }
-                                     })
-            ->ComputeStatistics("min", fastest)
-            ->ArgName("bytes")
-            ->Arg(64)
-            ->Arg(1 << 10)
-            ->Arg(1 << 16)
-            ->Arg(1 << 20)
-            ->Arg(1 << 26);
+        benchmark::RegisterBenchmark(name.c_str(), [shape, script, slice](benchmark::State &state) {
+            const Utf8Text text = utf8_text(script, static_cast<size_t>(state.range(0)));
+            const Request r = request_for(shape, text);
+            for (auto _ : state) {
+                auto result = slice(text, r);
+                benchmark::DoNotOptimize(result);
+                if (!release(result)) {
+                    state.SkipWithError("no result");
+                    break;
+                }
+            }
+        })->Apply(over_text_sizes);
     }
 }
 
