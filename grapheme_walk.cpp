@@ -11,15 +11,15 @@ namespace str_slice_internal {
 
 namespace {
 
-uint8_t gcb(uint8_t props) {
+constexpr uint8_t gcb(uint8_t props) {
     return props & kGcbMask;
 }
 
-uint8_t incb(uint8_t props) {
+constexpr uint8_t incb(uint8_t props) {
     return props & kIncbMask;
 }
 
-bool ext_pict(uint8_t props) {
+constexpr bool ext_pict(uint8_t props) {
     return (props & kExtPict) != 0;
 }
 
@@ -74,7 +74,7 @@ enum class Pair { breaks, joins, look_back };
 // What the rules say of two adjacent code points from the two alone;
 // look_back where GB9c, GB11 or GB12/13 may join them, which depends on what
 // lies before the left one.
-Pair pair_rule(uint8_t left, uint8_t right) {
+constexpr Pair pair_rule(uint8_t left, uint8_t right) {
     switch (kVerdicts.of[gcb(left)][gcb(right)]) {
         case kBreaks:
             return Pair::breaks;
@@ -100,7 +100,7 @@ struct Behind {
     uint8_t emoji = 0;       // 1: ExtPict Extend*; 2: and then ZWJ
     uint8_t conjunct = 0;    // 1: Consonant [Extend Linker]*; 2: with a Linker
 
-    bool joins(uint8_t right) const {
+    constexpr bool joins(uint8_t right) const {
         if (right == 0) {
             return gcb(last) == kGcbPrepend;
         }
@@ -117,7 +117,7 @@ struct Behind {
                (gcb(right) == kGcbRegionalIndicator && odd_flags);
     }
 
-    void push(uint8_t props) {
+    constexpr void push(uint8_t props) {
         if (props == 0) {
             *this = Behind{};
             return;
@@ -141,13 +141,118 @@ struct Behind {
         }
         last = props;
     }
-
-    // Eight ASCII bytes, none of them CR, taken whole.
-    void push_ascii(unsigned char b) {
-        *this = Behind{};
-        last = grapheme_properties(b);
-    }
 };
+
+// The forward walk as a state machine, derived from Behind at compile time:
+// each Behind a walk can reach is a state, and each state and property byte
+// give whether a boundary comes before the code point and the state after
+// it, in one byte. One lookup a code point instead of the rules' branches.
+// What Behind keeps of its last code point but no rule reads (its
+// Extended_Pictographic bit) is dropped, so that equal futures are one state.
+constexpr uint8_t kSeenProps = kGcbMask | kIncbMask;
+constexpr unsigned kPropsValues = 128;  // every property byte is below kExtPict << 1
+static_assert((kGcbMask | kIncbMask | kExtPict) < kPropsValues, "property bytes fit 7 bits");
+
+constexpr unsigned state_key(const Behind &b) {
+    return b.last | (b.odd_flags ? 1U : 0U) << 6 | unsigned{b.emoji} << 7 |
+           unsigned{b.conjunct} << 9;
+}
+constexpr unsigned kStateKeys = 1U << 11;
+
+// What the rules read of the last code point: its Grapheme_Cluster_Break, and
+// its Indic_Conjunct_Break only where GB9c may look at it, after Extend or ZWJ.
+constexpr uint8_t seen_of(uint8_t props) {
+    const uint8_t g = gcb(props);
+    return g == kGcbExtend || g == kGcbZWJ ? static_cast<uint8_t>(props & kSeenProps) : g;
+}
+
+constexpr Behind after(Behind b, unsigned props) {
+    b.push(static_cast<uint8_t>(props));
+    b.last = seen_of(b.last);
+    return b;
+}
+
+// Property bytes the data can hold: tools/gen_grapheme_tables.py refuses
+// data where InCB Extend or Linker is not GCB Extend or ZWJ, or InCB
+// Consonant or Extended_Pictographic not GCB Other. The machine's other
+// columns are never read.
+constexpr bool possible(unsigned props) {
+    const auto p = static_cast<uint8_t>(props);
+    const bool joiner = gcb(p) == kGcbExtend || gcb(p) == kGcbZWJ;
+    if ((incb(p) == kIncbExtend || incb(p) == kIncbLinker) && !joiner) {
+        return false;
+    }
+    return !((incb(p) == kIncbConsonant || ext_pict(p)) && gcb(p) != kGcbOther);
+}
+
+// Every reachable Behind, in the order a breadth-first walk from Behind{}
+// meets them; Behind{} is state 0.
+template <unsigned Capacity>
+struct Reachable {
+    Behind states[Capacity]{};
+    unsigned count = 0;
+};
+
+template <unsigned Capacity>
+constexpr Reachable<Capacity> reachable() {
+    Reachable<Capacity> r;
+    bool seen[kStateKeys]{};
+    r.states[r.count++] = Behind{};
+    seen[state_key(Behind{})] = true;
+    for (unsigned i = 0; i < r.count; i++) {
+        for (unsigned props = 0; props < kPropsValues; props++) {
+            if (!possible(props)) {
+                continue;
+            }
+            const Behind next = after(r.states[i], props);
+            if (!seen[state_key(next)]) {
+                seen[state_key(next)] = true;
+                if (r.count < Capacity) {
+                    r.states[r.count] = next;
+                }
+                r.count++;
+            }
+        }
+    }
+    return r;
+}
+
+constexpr unsigned kStates = reachable<256>().count;
+static_assert(kStates <= 128, "a state and the boundary bit fit one byte");
+
+constexpr uint8_t kBoundary = 0x80;
+constexpr uint8_t kStateBits = 0x7F;
+
+struct ForwardMachine {
+    uint8_t step[kStates][kPropsValues];  // kBoundary | the next state
+    uint8_t last_gcb[kStates];            // the last code point's Grapheme_Cluster_Break
+};
+
+constexpr ForwardMachine forward_machine() {
+    const Reachable<kStates> r = reachable<kStates>();
+    ForwardMachine m{};
+    uint8_t index_of[kStateKeys]{};
+    for (unsigned i = 0; i < kStates; i++) {
+        index_of[state_key(r.states[i])] = static_cast<uint8_t>(i);
+    }
+    for (unsigned i = 0; i < kStates; i++) {
+        m.last_gcb[i] = gcb(r.states[i].last);
+        for (unsigned props = 0; props < kPropsValues; props++) {
+            if (!possible(props)) {
+                continue;
+            }
+            const bool boundary = !r.states[i].joins(static_cast<uint8_t>(props));
+            m.step[i][props] = static_cast<uint8_t>((boundary ? kBoundary : 0) |
+                                                    index_of[state_key(after(r.states[i], props))]);
+        }
+    }
+    return m;
+}
+
+constexpr ForwardMachine kForward = forward_machine();
+constexpr uint8_t kStart = 0;  // Behind{}: after a plain code point, or none
+static_assert((kForward.step[kStart][0] & kStateBits) == kStart,
+              "a plain code point leaves kStart");
 
 constexpr uint64_t kHighBits = 0x8080808080808080U;
 constexpr uint64_t kOnes = 0x0101010101010101U;
@@ -162,8 +267,9 @@ bool ascii_without_cr(const char *p) {
     return (word & kHighBits) == 0 && ((cr - kOnes) & ~cr & kHighBits) == 0;
 }
 
-bool opens_ascii_run(uint8_t last) {
-    return gcb(last) != kGcbPrepend && gcb(last) != kGcbCR;
+bool opens_ascii_run(uint8_t state) {
+    const uint8_t last = kForward.last_gcb[state];
+    return last != kGcbPrepend && last != kGcbCR;
 }
 
 // The text ahead of a forward walk that ends at a known limit.
@@ -228,27 +334,55 @@ const char *walk_forward(Ahead &ahead, const char *p, uint64_t n) {
     if (length == 0) {
         return nullptr;
     }
-    Behind behind;
-    behind.push(grapheme_properties(cp));
+    uint8_t state = kForward.step[kStart][grapheme_properties(cp)] & kStateBits;
     const char *q = p + length;
     uint64_t found = 0;
+    // Where eight ASCII bytes are next worth trying: not among the eight of
+    // a try that failed (text that mixes letters and accents would fail
+    // again at every letter).
+    const char *ascii_from = q;
     for (;;) {
         if (ahead.ends_at(q)) {
             return ++found == n ? q : nullptr;
         }
-        // Eight clusters of one byte each, while more than eight are wanted.
-        if (static_cast<unsigned char>(*q) < 0x80U && n - found > 8 &&
-            opens_ascii_run(behind.last) && ahead.room(q, n - found) >= 8 && ascii_without_cr(q)) {
-            found += 8;
-            behind.push_ascii(static_cast<unsigned char>(q[7]));
-            q += 8;
-            continue;
+        const auto lead = static_cast<unsigned char>(*q);
+        uint8_t props = 0;
+        if (lead < 0x80U) {
+            // Eight clusters of one byte each, while more than eight are wanted.
+            if (q >= ascii_from && n - found > 8 && opens_ascii_run(state) &&
+                ahead.room(q, n - found) >= 8) {
+                if (ascii_without_cr(q)) {
+                    found += 8;
+                    state =
+                        kForward
+                            .step[kStart][grapheme_properties(static_cast<unsigned char>(q[7]))] &
+                        kStateBits;
+                    q += 8;
+                    continue;
+                }
+                ascii_from = q + 8;
+            }
+            length = 1;
+            props = grapheme_properties(lead);
+        } else {
+            length = ahead.decode(q, cp);
+            if (length == 0) {
+                return nullptr;
+            }
+            props = grapheme_properties(cp);
         }
-        // Plain three-byte characters (CJK, kana and the like), each a cluster
-        // of its own unless a Prepend precedes: lead E1 to EC, EE or EF, which
-        // take any continuation bytes, checked in order.
-        if (gcb(behind.last) != kGcbPrepend) {
-            const char *run = q;
+        const uint8_t step = kForward.step[state][props];
+        found += step >> 7;  // kBoundary
+        if (found == n) {
+            return q;
+        }
+        state = step & kStateBits;
+        q += length;
+        // After a plain three-byte character (CJK, kana and the like), more
+        // like it, each a cluster of its own: lead E1 to EC, EE or EF, which
+        // take any continuation bytes, checked in order. The state stays
+        // kStart, which a plain code point leaves.
+        if (length == 3 && props == 0) {
             while (ahead.holds(q, 3)) {
                 const auto b0 = static_cast<unsigned char>(q[0]);
                 if (b0 < 0xE1U || b0 == 0xEDU || b0 > 0xEFU ||
@@ -267,21 +401,7 @@ const char *walk_forward(Ahead &ahead, const char *p, uint64_t n) {
                 }
                 q += 3;
             }
-            if (q != run) {
-                behind = Behind{};
-                continue;
-            }
         }
-        length = ahead.decode(q, cp);
-        if (length == 0) {
-            return nullptr;
-        }
-        const uint8_t props = grapheme_properties(cp);
-        if (!behind.joins(props) && ++found == n) {
-            return q;
-        }
-        behind.push(props);
-        q += length;
     }
 }
 
