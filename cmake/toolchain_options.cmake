@@ -10,7 +10,9 @@ endfunction()
 
 # Warnings, by compiler family.
 if(MSVC)
-  add_compile_options(/W4)
+  # The cluster walk's state machine is built at compile time, past MSVC's
+  # default count of constexpr steps.
+  add_compile_options(/W4 $<$<COMPILE_LANGUAGE:CXX>:/constexpr:steps10000000>)
   if(STR_SLICE_WERROR)
     add_compile_options(/WX)
   endif()
