@@ -43,7 +43,8 @@ std::string random_text(std::mt19937 &random, size_t bytes) {
     std::string text;
     while (text.size() < bytes) {
         const size_t kind = random() % 4;
-        const size_t run = 1 + random() % 90;
+        // ASCII runs long enough for two blocks at a step, and to end in one.
+        const size_t run = 1 + random() % (kind == 0 ? 300 : 90);
         for (size_t i = 0; i < run; i++) {
             text += encode(kFirst[kind] + static_cast<char32_t>(random() % kSpan[kind]));
         }
