@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "grapheme_properties.h"
+#include "kernels/utf8_kernels.h"
 #include "utf8_walk.h"
 
 namespace str_slice_internal {
@@ -337,6 +338,7 @@ const char *walk_forward(Ahead &ahead, const char *p, uint64_t n) {
     uint8_t state = kForward.step[kStart][grapheme_properties(cp)] & kStateBits;
     const char *q = p + length;
     uint64_t found = 0;
+    const Utf8Kernel &kernel = utf8_kernel();
     // Where eight ASCII bytes are next worth trying: not among the eight of
     // a try that failed (text that mixes letters and accents would fail
     // again at every letter).
@@ -352,12 +354,21 @@ const char *walk_forward(Ahead &ahead, const char *p, uint64_t n) {
             if (q >= ascii_from && n - found > 8 && opens_ascii_run(state) &&
                 ahead.room(q, n - found) >= 8) {
                 if (ascii_without_cr(q)) {
-                    found += 8;
+                    // Whole 64-byte blocks of them first, by the UTF-8 kernel,
+                    // while more than a block is wanted; then eight.
+                    const auto *at = reinterpret_cast<const unsigned char *>(q);
+                    uint64_t beyond = n - found - 1;
+                    kernel.plain_ascii(at, at + ahead.room(q, n - found), beyond);
+                    const char *to = reinterpret_cast<const char *>(at);
+                    if (to == q) {
+                        to = q + 8;
+                    }
+                    found += static_cast<uint64_t>(to - q);
                     state =
                         kForward
-                            .step[kStart][grapheme_properties(static_cast<unsigned char>(q[7]))] &
+                            .step[kStart][grapheme_properties(static_cast<unsigned char>(to[-1]))] &
                         kStateBits;
-                    q += 8;
+                    q = to;
                     continue;
                 }
                 ascii_from = q + 8;

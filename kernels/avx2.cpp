@@ -30,6 +30,14 @@ STR_SLICE_KERNEL_TARGET inline bool all_ascii(const Block &x) {
     return _mm256_movemask_epi8(_mm256_or_si256(x.low, x.high)) == 0;
 }
 
+STR_SLICE_KERNEL_TARGET inline bool plain_ascii(const Block &x) {
+    // A CR compares to all ones, whose high bit the mask takes like a high byte's.
+    const __m256i cr = _mm256_set1_epi8(0x0D);
+    const __m256i crs =
+        _mm256_or_si256(_mm256_cmpeq_epi8(x.low, cr), _mm256_cmpeq_epi8(x.high, cr));
+    return _mm256_movemask_epi8(_mm256_or_si256(_mm256_or_si256(x.low, x.high), crs)) == 0;
+}
+
 STR_SLICE_KERNEL_TARGET inline unsigned continuations(const Block &x) {
     // Signed, 80 to BF are the bytes below C0.
     const __m256i c0 = _mm256_set1_epi8(static_cast<char>(0xC0));
@@ -73,7 +81,8 @@ STR_SLICE_KERNEL_TARGET inline bool ill_formed(const unsigned char *p, const Blo
 }  // namespace avx2
 }  // namespace
 
-const Utf8Kernel kAvx2Kernel = {"avx2", avx2::forward_blocks, avx2::backward_blocks};
+const Utf8Kernel kAvx2Kernel = {"avx2", avx2::forward_blocks, avx2::backward_blocks,
+                                avx2::plain_ascii_blocks};
 
 }  // namespace str_slice_internal
 #endif

@@ -24,6 +24,10 @@ STR_SLICE_KERNEL_TARGET inline bool all_ascii(const Block &x) {
     return _mm512_movepi8_mask(x) == 0;
 }
 
+STR_SLICE_KERNEL_TARGET inline bool plain_ascii(const Block &x) {
+    return (_mm512_movepi8_mask(x) | _mm512_cmpeq_epi8_mask(x, _mm512_set1_epi8(0x0D))) == 0;
+}
+
 STR_SLICE_KERNEL_TARGET inline unsigned continuations(const Block &x) {
     // Signed, 80 to BF are the bytes below C0.
     const __mmask64 below = _mm512_cmplt_epi8_mask(x, _mm512_set1_epi8(static_cast<char>(0xC0)));
@@ -63,7 +67,8 @@ STR_SLICE_KERNEL_TARGET inline bool ill_formed(const unsigned char *p, const Blo
 }  // namespace avx512
 }  // namespace
 
-const Utf8Kernel kAvx512Kernel = {"avx512", avx512::forward_blocks, avx512::backward_blocks};
+const Utf8Kernel kAvx512Kernel = {"avx512", avx512::forward_blocks, avx512::backward_blocks,
+                                  avx512::plain_ascii_blocks};
 
 }  // namespace str_slice_internal
 #endif

@@ -27,6 +27,16 @@ inline bool all_ascii(const Block &x) {
     return vmaxvq_u8(any) < 0x80U;
 }
 
+inline bool plain_ascii(const Block &x) {
+    // A CR compares to all ones, above any ASCII byte.
+    const uint8x16_t cr = vdupq_n_u8(0x0D);
+    uint8x16_t any = vdupq_n_u8(0);
+    for (const uint8x16_t &v : x.v) {
+        any = vorrq_u8(any, vorrq_u8(v, vceqq_u8(v, cr)));
+    }
+    return vmaxvq_u8(any) < 0x80U;
+}
+
 inline unsigned continuations(const Block &x) {
     // 80 to BF are the bytes below C0 taken as signed; each such lane adds one.
     const int8x16_t c0 = vdupq_n_s8(static_cast<int8_t>(0xC0));
@@ -65,7 +75,8 @@ inline bool ill_formed(const unsigned char *p, const Block &x) {
 }  // namespace neon
 }  // namespace
 
-const Utf8Kernel kNeonKernel = {"neon", neon::forward_blocks, neon::backward_blocks};
+const Utf8Kernel kNeonKernel = {"neon", neon::forward_blocks, neon::backward_blocks,
+                                neon::plain_ascii_blocks};
 
 }  // namespace str_slice_internal
 #endif

@@ -25,6 +25,9 @@ bool no_wide_step_back(const unsigned char * /*first*/, const unsigned char *& /
     return true;
 }
 
+void no_plain_ascii(const unsigned char *& /*p*/, const unsigned char * /*limit*/,
+                    uint64_t & /*n*/) {}
+
 #if defined(STR_SLICE_X86_KERNELS)
 struct X86Features {
     bool avx2 = false;
@@ -76,7 +79,7 @@ const Utf8Kernel &choose() {
 
 }  // namespace
 
-const Utf8Kernel kPortableKernel = {"portable", no_wide_step, no_wide_step_back};
+const Utf8Kernel kPortableKernel = {"portable", no_wide_step, no_wide_step_back, no_plain_ascii};
 
 const Utf8Kernel *const kUtf8Kernels[] = {
 #if defined(STR_SLICE_X86_KERNELS)

@@ -31,6 +31,16 @@ STR_SLICE_KERNEL_TARGET inline bool all_ascii(const Block &x) {
     return _mm_movemask_epi8(any) == 0;
 }
 
+STR_SLICE_KERNEL_TARGET inline bool plain_ascii(const Block &x) {
+    // A CR compares to all ones, whose high bit the mask takes like a high byte's.
+    const __m128i cr = _mm_set1_epi8(0x0D);
+    const __m128i any = _mm_or_si128(_mm_or_si128(x.v[0], x.v[1]), _mm_or_si128(x.v[2], x.v[3]));
+    const __m128i crs =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x.v[0], cr), _mm_cmpeq_epi8(x.v[1], cr)),
+                     _mm_or_si128(_mm_cmpeq_epi8(x.v[2], cr), _mm_cmpeq_epi8(x.v[3], cr)));
+    return _mm_movemask_epi8(_mm_or_si128(any, crs)) == 0;
+}
+
 STR_SLICE_KERNEL_TARGET inline unsigned continuations(const Block &x) {
     // Signed, 80 to BF are the bytes below C0; each such lane becomes 1 and
     // the lanes are summed by the sum of absolute differences from zero.
@@ -91,7 +101,8 @@ STR_SLICE_KERNEL_TARGET inline bool ill_formed(const unsigned char *p, const Blo
 }  // namespace sse2
 }  // namespace
 
-const Utf8Kernel kSse2Kernel = {"sse2", sse2::forward_blocks, sse2::backward_blocks};
+const Utf8Kernel kSse2Kernel = {"sse2", sse2::forward_blocks, sse2::backward_blocks,
+                                sse2::plain_ascii_blocks};
 
 }  // namespace str_slice_internal
 #endif

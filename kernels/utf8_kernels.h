@@ -24,6 +24,11 @@ struct Utf8Kernel {
     // The same backward: p starts on a character's first byte or the end of
     // the text and moves back over whole blocks; nothing before first is read.
     bool (*backward)(const unsigned char *first, const unsigned char *&p, uint64_t &n);
+    // For the cluster walk: moves p over whole blocks of ASCII holding no CR
+    // (each of whose bytes is a cluster of its own) while at least a block of
+    // them is wanted and a block's bytes remain before limit, counting them
+    // off n.
+    void (*plain_ascii)(const unsigned char *&p, const unsigned char *limit, uint64_t &n);
 };
 
 // Every kernel this build has, best first, ending with the portable one,

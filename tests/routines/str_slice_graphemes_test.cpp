@@ -178,6 +178,25 @@ TEST(StrSliceGraphemes, JoinsBeforeALongAsciiRun) {
     expect_clusters("a\u0600" + run, starts, "a Prepend then a run");
 }
 
+// A CR LF is one cluster anywhere in a long ASCII text, also where the walk
+// takes whole blocks of ASCII at once: at every offset of 300 letters, the
+// slices that walk over it from either end.
+TEST(StrSliceGraphemes, CrLfAtEveryOffsetOfALongAsciiText) {
+    for (size_t at = 0; at <= 150; at++) {
+        const std::string text = std::string(at, 'q') + "\r\n" + std::string(300 - at, 'q');
+        const auto clusters = static_cast<int64_t>(text.size() - 1);
+        const ExactBuffer buf(text);
+        const std::string where = "CR LF at " + std::to_string(at);
+        expect_slice(str_slice_graphemes_n(buf.data, text.size(), 0, clusters), text, where);
+        expect_slice(str_slice_graphemes(text.c_str(), 1, static_cast<int32_t>(clusters)),
+                     text.substr(1), "terminated, " + where);
+        expect_slice(str_slice_graphemes_n(buf.data, text.size(), -clusters, -1),
+                     text.substr(0, text.size() - 1), "from the end, " + where);
+        expect_null(str_slice_graphemes_n(buf.data, text.size(), 0, clusters + 1),
+                    "one past, " + where);
+    }
+}
+
 // Unicode's file: a line such as "÷ 0020 × 0308 ÷ 0020 ÷" gives the code
 // points and, by its marks, where the clusters start.
 bool parse_line(const std::string &line, std::string &bytes, std::vector<size_t> &starts) {
