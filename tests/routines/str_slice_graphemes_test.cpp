@@ -188,8 +188,9 @@ TEST(StrSliceGraphemes, CrLfAtEveryOffsetOfALongAsciiText) {
         const ExactBuffer buf(text);
         const std::string where = "CR LF at " + std::to_string(at);
         expect_slice(str_slice_graphemes_n(buf.data, text.size(), 0, clusters), text, where);
+        const size_t second = at == 0 ? 2 : 1;  // where cluster 1 begins
         expect_slice(str_slice_graphemes(text.c_str(), 1, static_cast<int32_t>(clusters)),
-                     text.substr(1), "terminated, " + where);
+                     text.substr(second), "terminated, " + where);
         expect_slice(str_slice_graphemes_n(buf.data, text.size(), -clusters, -1),
                      text.substr(0, text.size() - 1), "from the end, " + where);
         expect_null(str_slice_graphemes_n(buf.data, text.size(), 0, clusters + 1),
