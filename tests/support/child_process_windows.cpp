@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <cstdio>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -99,10 +100,23 @@ ChildResult run_child(const std::string &path, const std::vector<std::string> &a
     startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
     startup.hStdOutput = out_write;
     startup.hStdError = err_write;
+    // Under Wine a start fails now and then, rarely and at random, where the
+    // next one succeeds; so a start is tried a few times and each failure is
+    // said. A missing or broken program fails every time all the same.
     PROCESS_INFORMATION process{};
-    if (!CreateProcessA(path.c_str(), command.data(), nullptr, nullptr, TRUE, 0, env.data(),
-                        nullptr, &startup, &process)) {
-        throw std::runtime_error("CreateProcess failed for " + path);
+    std::string errors;
+    for (int attempt = 0; attempt < 4; attempt++) {
+        if (CreateProcessA(path.c_str(), command.data(), nullptr, nullptr, TRUE, 0, env.data(),
+                           nullptr, &startup, &process)) {
+            break;
+        }
+        const unsigned long error = GetLastError();
+        errors += " " + std::to_string(error);
+        std::fprintf(stderr, "CreateProcess failed for %s: error %lu\n", path.c_str(), error);
+        Sleep(100 << attempt);
+    }
+    if (process.hProcess == nullptr) {
+        throw std::runtime_error("CreateProcess failed for " + path + ", errors:" + errors);
     }
     CloseHandle(out_write);
     CloseHandle(err_write);
