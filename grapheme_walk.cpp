@@ -288,6 +288,9 @@ struct AheadBounded {
     bool holds(const char *q, size_t bytes) const {
         return static_cast<size_t>(limit - q) >= bytes;
     }
+    bool readable(const char *q, size_t bytes, uint64_t /*wanted*/) const {
+        return holds(q, bytes);
+    }
 };
 
 // The text ahead of a forward walk on a NUL-terminated string: [.., known)
@@ -317,6 +320,10 @@ struct AheadTerminated {
         }
         return static_cast<size_t>(known - q);
     }
+    // Whether `bytes` at q may be read at once: only bytes already measured.
+    bool readable(const char *q, size_t bytes, uint64_t wanted) {
+        return (known >= q && static_cast<size_t>(known - q) >= bytes) || room(q, wanted) >= bytes;
+    }
 };
 
 // The n-th boundary after the boundary p. A boundary is known once the code
@@ -339,9 +346,10 @@ const char *walk_forward(Ahead &ahead, const char *p, uint64_t n) {
     const char *q = p + length;
     uint64_t found = 0;
     const Utf8Kernel &kernel = utf8_kernel();
-    // Where eight ASCII bytes are next worth trying: not among the eight of
-    // a try that failed (text that mixes letters and accents would fail
-    // again at every letter).
+    // Where eight ASCII bytes are next worth trying: after an ASCII byte (a
+    // lone one among other scripts is no run), and not among the eight of a
+    // try that failed (text that mixes letters and accents would fail again
+    // at every letter).
     const char *ascii_from = q;
     for (;;) {
         if (ahead.ends_at(q)) {
@@ -351,7 +359,8 @@ const char *walk_forward(Ahead &ahead, const char *p, uint64_t n) {
         uint8_t props = 0;
         if (lead < 0x80U) {
             // Eight clusters of one byte each, while more than eight are wanted.
-            if (q >= ascii_from && n - found > 8 && opens_ascii_run(state) &&
+            if (static_cast<unsigned char>(q[-1]) < 0x80U && q >= ascii_from && n - found > 8 &&
+                opens_ascii_run(state) &&
                 ahead.room(q, n - found) >= 8) {
                 if (ascii_without_cr(q)) {
                     // Whole 64-byte blocks of them first, by the UTF-8 kernel,
@@ -376,9 +385,12 @@ const char *walk_forward(Ahead &ahead, const char *p, uint64_t n) {
             length = 1;
             props = grapheme_properties(lead);
         } else {
-            length = ahead.decode(q, cp);
+            length = ahead.readable(q, 4, n - found) ? utf8_decode_wide(q, cp) : 0;
             if (length == 0) {
-                return nullptr;
+                length = ahead.decode(q, cp);
+                if (length == 0) {
+                    return nullptr;
+                }
             }
             props = grapheme_properties(cp);
         }

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace str_slice_internal {
 
@@ -59,6 +60,23 @@ inline bool well_formed(const unsigned char *p, unsigned length) {
     }
 }
 
+// Four bytes as one number, the first byte highest. One load where the
+// compiler says the byte order, so that it is not assembled anew from bytes
+// already loaded one at a time.
+inline uint32_t first_byte_highest(const char *p) {
+#if defined(__BYTE_ORDER__) && defined(__ORDER_LITTLE_ENDIAN__) && defined(__ORDER_BIG_ENDIAN__)
+    uint32_t v = 0;
+    std::memcpy(&v, p, sizeof v);
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    v = __builtin_bswap32(v);
+#endif
+    return v;
+#else
+    const auto *at = reinterpret_cast<const unsigned char *>(p);
+    return uint32_t{at[0]} << 24 | uint32_t{at[1]} << 16 | uint32_t{at[2]} << 8 | at[3];
+#endif
+}
+
 }  // namespace utf8_detail
 
 // The character starting at p, with at most `available` bytes readable there:
@@ -104,6 +122,36 @@ inline unsigned utf8_decode(const char *p, size_t available, uint32_t &cp) {
             return 4;
         }
     }
+}
+
+// The character at p, where four bytes may be read there, from one load when
+// it takes two to four: its length with its code point in cp, or 0 for ASCII
+// and for ill-formed bytes (which utf8_decode tells apart). The bytes are
+// taken first byte highest, on either byte order.
+inline unsigned utf8_decode_wide(const char *p, uint32_t &cp) {
+    const uint32_t v = utf8_detail::first_byte_highest(p);
+    if (v >= 0xF0000000U) {
+        // F0 needs a second byte from 90, F4 one up to 8F; F5 and above are
+        // past the range.
+        if ((v & 0xC0C0C0U) != 0x808080U || (v >> 16) - 0xF090U > 0xF48FU - 0xF090U) {
+            return 0;
+        }
+        cp = (v >> 6 & 0x1C0000U) | (v >> 4 & 0x3F000U) | (v >> 2 & 0xFC0U) | (v & 0x3FU);
+        return 4;
+    }
+    if (v >= 0xE0000000U) {
+        const uint32_t c = (v >> 12 & 0xF000U) | (v >> 10 & 0xFC0U) | (v >> 8 & 0x3FU);
+        if ((v & 0xC0C000U) != 0x808000U || c < 0x800U || (c & 0xF800U) == 0xD800U) {
+            return 0;
+        }
+        cp = c;
+        return 3;
+    }
+    if (v >= 0xC2000000U && (v & 0xC00000U) == 0x800000U) {
+        cp = (v >> 18 & 0x7C0U) | (v >> 16 & 0x3FU);
+        return 2;
+    }
+    return 0;
 }
 
 // The character ending right before p, reading nothing before first: its
