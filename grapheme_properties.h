@@ -44,6 +44,11 @@ inline uint8_t grapheme_properties(uint32_t cp) {
                            (cp & ((1U << kGraphemeBlockShift) - 1))];
 }
 
+// The same for a byte below 0x80, one load: ASCII is the first block's start.
+inline uint8_t grapheme_properties_ascii(unsigned char c) {
+    return kGraphemeBlocks[c];
+}
+
 }  // namespace str_slice_internal
 
 #endif

@@ -360,8 +360,7 @@ const char *walk_forward(Ahead &ahead, const char *p, uint64_t n) {
         if (lead < 0x80U) {
             // Eight clusters of one byte each, while more than eight are wanted.
             if (static_cast<unsigned char>(q[-1]) < 0x80U && q >= ascii_from && n - found > 8 &&
-                opens_ascii_run(state) &&
-                ahead.room(q, n - found) >= 8) {
+                opens_ascii_run(state) && ahead.room(q, n - found) >= 8) {
                 if (ascii_without_cr(q)) {
                     // Whole 64-byte blocks of them first, by the UTF-8 kernel,
                     // while more than a block is wanted; then eight.
@@ -373,17 +372,16 @@ const char *walk_forward(Ahead &ahead, const char *p, uint64_t n) {
                         to = q + 8;
                     }
                     found += static_cast<uint64_t>(to - q);
-                    state =
-                        kForward
-                            .step[kStart][grapheme_properties(static_cast<unsigned char>(to[-1]))] &
-                        kStateBits;
+                    state = kForward.step[kStart][grapheme_properties_ascii(
+                                static_cast<unsigned char>(to[-1]))] &
+                            kStateBits;
                     q = to;
                     continue;
                 }
                 ascii_from = q + 8;
             }
             length = 1;
-            props = grapheme_properties(lead);
+            props = grapheme_properties_ascii(lead);
         } else {
             length = ahead.readable(q, 4, n - found) ? utf8_decode_wide(q, cp) : 0;
             if (length == 0) {
@@ -517,9 +515,9 @@ const char *grapheme_backward(const char *first, const char *p, uint64_t n) {
         // Eight ASCII bytes with no CR before q: a boundary between each two
         // of them, and the one at q by the pair rule alone.
         while (n - found > 8 && q - first >= 8 && ascii_without_cr(q - 8)) {
-            const uint8_t last = grapheme_properties(static_cast<unsigned char>(q[-1]));
+            const uint8_t last = grapheme_properties_ascii(static_cast<unsigned char>(q[-1]));
             found += 7 + (pair_rule(last, right) == Pair::joins ? 0 : 1);
-            right = grapheme_properties(static_cast<unsigned char>(q[-8]));
+            right = grapheme_properties_ascii(static_cast<unsigned char>(q[-8]));
             q -= 8;
         }
         if (q == first) {
