@@ -136,7 +136,9 @@ inline unsigned utf8_decode_wide(const char *p, uint32_t &cp) {
         if ((v & 0xC0C0C0U) != 0x808080U || (v >> 16) - 0xF090U > 0xF48FU - 0xF090U) {
             return 0;
         }
-        cp = (v >> 6 & 0x1C0000U) | (v >> 4 & 0x3F000U) | (v >> 2 & 0xFC0U) | (v & 0x3FU);
+        // The four six-bit groups joined in pairs, then the pairs.
+        const uint32_t pairs = (v & 0x3F003FU) | (v >> 2 & 0x1C00FC0U);
+        cp = (pairs & 0xFFFU) | (pairs >> 4 & 0x1FF000U);
         return 4;
     }
     if (v >= 0xE0000000U) {
