@@ -288,8 +288,10 @@ struct AheadBounded {
     bool holds(const char *q, size_t bytes) const {
         return static_cast<size_t>(limit - q) >= bytes;
     }
-    bool readable(const char *q, size_t bytes, uint64_t /*wanted*/) const {
-        return holds(q, bytes);
+    // Whether `bytes` at q may be read at once: only where that many wanted
+    // boundaries lie ahead, so that the walk examines them anyway.
+    bool readable(const char *q, size_t bytes, uint64_t wanted) const {
+        return wanted >= bytes && holds(q, bytes);
     }
 };
 

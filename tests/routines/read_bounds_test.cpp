@@ -274,6 +274,31 @@ TEST_F(GuardedClusters, ForwardReadsNoFurtherThanTheNextCodePoint) {
                  "up to the terminator");
 }
 
+// The code point after the slice, of two to four bytes, ends the readable
+// page, and the buffer is said to run on past it: a walk that loads several
+// bytes at once must not load past that code point. Before it, a plain
+// letter, a combining mark or an emoji, so that it is reached from each kind
+// of step.
+TEST_F(GuardedPage, ClustersReadNoFurtherThanAWideNextCodePoint) {
+    for (const char *before : {"a", "e\u0301", "\U0001F44B"}) {
+        for (const char *next : {"\u00E9", "\u4E2D", "\U0001F600"}) {
+            const std::string tail = std::string(before) + next;
+            std::memset(middle, 'x', page);
+            std::memcpy(middle + page - tail.size(), tail.data(), tail.size());
+            // Every 'x' is a cluster, then `before` is one.
+            const auto clusters = static_cast<int64_t>(page - tail.size() + 1);
+            const std::string want(middle, page - std::strlen(next));
+            const std::string label = std::to_string(std::strlen(before)) + "-byte cluster, then " +
+                                      std::to_string(std::strlen(next)) + "-byte code point";
+            expect_slice(str_slice_graphemes_n(middle, page + 100, 0, clusters), want, label);
+            expect_slice(str_slice_graphemes_n(middle, page + 100, clusters - 1, clusters),
+                         std::string(before), label + ", last cluster alone");
+            expect_slice(str_slice_graphemes(middle, 0, static_cast<int32_t>(clusters)), want,
+                         label + ", terminated");
+        }
+    }
+}
+
 // From the end of a buffer that starts on the unreadable page: the code point
 // before the slice is the page's first, and no rule looks further back.
 TEST_F(GuardedClusters, BackwardReadsNothingBeforeTheCodePointBefore) {
