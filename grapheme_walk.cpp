@@ -323,6 +323,8 @@ struct AheadTerminated {
         return static_cast<size_t>(known - q);
     }
     // Whether `bytes` at q may be read at once: only bytes already measured.
+    // Most calls find them measured; asking that first, before room's own
+    // bookkeeping, saves instructions on every wide character.
     bool readable(const char *q, size_t bytes, uint64_t wanted) {
         return (known >= q && static_cast<size_t>(known - q) >= bytes) || room(q, wanted) >= bytes;
     }
@@ -361,14 +363,15 @@ const char *walk_forward(Ahead &ahead, const char *p, uint64_t n) {
         uint8_t props = 0;
         if (lead < 0x80U) {
             // Eight clusters of one byte each, while more than eight are wanted.
+            size_t room = 0;
             if (static_cast<unsigned char>(q[-1]) < 0x80U && q >= ascii_from && n - found > 8 &&
-                opens_ascii_run(state) && ahead.room(q, n - found) >= 8) {
+                opens_ascii_run(state) && (room = ahead.room(q, n - found)) >= 8) {
                 if (ascii_without_cr(q)) {
                     // Whole 64-byte blocks of them first, by the UTF-8 kernel,
                     // while more than a block is wanted; then eight.
                     const auto *at = reinterpret_cast<const unsigned char *>(q);
                     uint64_t beyond = n - found - 1;
-                    kernel.plain_ascii(at, at + ahead.room(q, n - found), beyond);
+                    kernel.plain_ascii(at, at + room, beyond);
                     const char *to = reinterpret_cast<const char *>(at);
                     if (to == q) {
                         to = q + 8;
