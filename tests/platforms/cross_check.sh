@@ -34,5 +34,9 @@ if [ -n "$wine" ]; then
   quietly "$wine" wineboot --init
   wineserver=$(command -v wineserver || ls "$(dirname "$wine")"/wineserver* | head -1)
   quietly "$wineserver" -w
+  # One server for the whole run: left to itself, it ends whenever no program
+  # runs, and a program that starts just then may find it going.
+  "$wineserver" -p
+  trap '"$wineserver" -k 2>/dev/null || true' EXIT
 fi
 ctest --test-dir "$work/build" --output-on-failure -j 2
