@@ -268,9 +268,60 @@ bool ascii_without_cr(const char *p) {
     return (word & kHighBits) == 0 && ((cr - kOnes) & ~cr & kHighBits) == 0;
 }
 
+// How many of the eight bytes at p, from the first, are ASCII other than CR:
+// each of them but the first begins a cluster of its own, and the first does
+// where what precedes it lets an ASCII run open. Never more than there are; on
+// a big-endian machine a form feed right before a CR may be counted short.
+unsigned ascii_run_length(const char *p) {
+#if defined(__GNUC__) && defined(__BYTE_ORDER__) && defined(__ORDER_LITTLE_ENDIAN__) && \
+    defined(__ORDER_BIG_ENDIAN__)
+    uint64_t word = 0;
+    std::memcpy(&word, p, sizeof word);
+    const uint64_t cr = word ^ (kOnes * 0x0D);
+    const uint64_t stops = (word | ((cr - kOnes) & ~cr)) & kHighBits;
+    if (stops == 0) {
+        return 8;
+    }
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    return static_cast<unsigned>(__builtin_ctzll(stops)) / 8;
+#else
+    return static_cast<unsigned>(__builtin_clzll(stops)) / 8;
+#endif
+#else
+    unsigned k = 0;
+    while (k < 8 && static_cast<unsigned char>(p[k]) < 0x80U && p[k] != '\r') {
+        k++;
+    }
+    return k;
+#endif
+}
+
+// The state after a run of ASCII bytes with no CR, which depends on its last
+// byte alone.
+uint8_t state_after_ascii(char last) {
+    return kForward.step[kStart][grapheme_properties_ascii(static_cast<unsigned char>(last))] &
+           kStateBits;
+}
+
 bool opens_ascii_run(uint8_t state) {
     const uint8_t last = kForward.last_gcb[state];
     return last != kGcbPrepend && last != kGcbCR;
+}
+
+// A plain three-byte character at q (CJK, kana and the like), which after
+// another like it is a cluster of its own and leaves the walk in kStart: lead
+// E1 to EC, EE or EF, which take any continuation bytes, and no property. The
+// bytes are checked in order, so a NUL stops it.
+bool plain_three_byte(const char *q) {
+    const auto b0 = static_cast<unsigned char>(q[0]);
+    if (b0 < 0xE1U || b0 == 0xEDU || b0 > 0xEFU ||
+        (static_cast<unsigned char>(q[1]) & 0xC0U) != 0x80U ||
+        (static_cast<unsigned char>(q[2]) & 0xC0U) != 0x80U) {
+        return false;
+    }
+    const uint32_t c = (b0 & 0x0FU) << 12 | (static_cast<unsigned char>(q[1]) & 0x3FU) << 6 |
+                       (static_cast<unsigned char>(q[2]) & 0x3FU);
+    return grapheme_properties(c) == 0;
 }
 
 // The text ahead of a forward walk that ends at a known limit.
@@ -293,6 +344,15 @@ struct AheadBounded {
     bool readable(const char *q, size_t bytes, uint64_t wanted) const {
         return wanted >= bytes && holds(q, bytes);
     }
+    // How many code points from q may be taken with no test for the end, the
+    // n-th boundary or a short read, where at least kStretchFrom clusters are
+    // wanted: each takes at most four bytes and one wanted boundary, and four
+    // bytes may be read at each.
+    static constexpr uint64_t kStretchFrom = 4;
+    uint64_t free_steps(const char *q, uint64_t wanted) const {
+        const auto bytes = static_cast<uint64_t>(limit - q) / 4;
+        return bytes < wanted - 3 ? bytes : wanted - 3;
+    }
 };
 
 // The text ahead of a forward walk on a NUL-terminated string: [.., known)
@@ -310,13 +370,13 @@ struct AheadTerminated {
     static bool holds(const char * /*q*/, size_t /*bytes*/) {
         return true;
     }
-    size_t room(const char *q, uint64_t wanted) {
+    size_t room(const char *q, uint64_t wanted, uint64_t enough = 8) {
         constexpr uint64_t kPiece = 16384;
         if (known < q) {
             known = q;
         }
         const auto have = static_cast<uint64_t>(known - q);
-        if (have < 8 && wanted > have) {
+        if (have < enough && wanted > have) {
             const uint64_t more = wanted - have < kPiece ? wanted - have : kPiece;
             known += ::strnlen(known, static_cast<size_t>(more));
         }
@@ -328,12 +388,20 @@ struct AheadTerminated {
     bool readable(const char *q, size_t bytes, uint64_t wanted) {
         return (known >= q && static_cast<size_t>(known - q) >= bytes) || room(q, wanted) >= bytes;
     }
+    // As for a known limit, over the bytes measured. Measuring costs a call,
+    // and no more than the wanted clusters' bytes may be measured: a short
+    // walk goes without.
+    static constexpr uint64_t kStretchFrom = 64;
+    uint64_t free_steps(const char *q, uint64_t wanted) {
+        const uint64_t bytes = room(q, wanted, 256) / 4;
+        return bytes < wanted - 3 ? bytes : wanted - 3;
+    }
 };
 
 // The n-th boundary after the boundary p. A boundary is known once the code
 // point after it has been examined; each wanted boundary takes at least a
 // byte, so the bytes [q, q + n - found) are examined whatever the text holds.
-template <class Ahead>
+template <class Ahead, bool kStretches>
 const char *walk_forward(Ahead &ahead, const char *p, uint64_t n) {
     if (n == 0) {
         return p;
@@ -350,23 +418,65 @@ const char *walk_forward(Ahead &ahead, const char *p, uint64_t n) {
     const char *q = p + length;
     uint64_t found = 0;
     const Utf8Kernel &kernel = utf8_kernel();
-    // Where eight ASCII bytes are next worth trying: after an ASCII byte (a
-    // lone one among other scripts is no run), and not among the eight of a
-    // try that failed (text that mixes letters and accents would fail again
-    // at every letter).
-    const char *ascii_from = q;
     for (;;) {
+        // Code points by the stretch while no end test is needed: those that
+        // need more care, or eight ASCII bytes and more, go on below.
+        for (uint64_t steps = !kStretches || n - found < Ahead::kStretchFrom
+                                  ? 0
+                                  : ahead.free_steps(q, n - found);
+             steps != 0; steps--) {
+            const auto first = static_cast<unsigned char>(*q);
+            uint8_t props = 0;
+            if (first < 0x80U) {
+                // An ASCII run, taken whole up to the first byte that is not
+                // (a lone one among other scripts is not worth the try).
+                if (static_cast<unsigned char>(q[1]) < 0x80U && steps >= 8 &&
+                    opens_ascii_run(state)) {
+                    const unsigned run = ascii_run_length(q);
+                    if (run == 8) {
+                        break;
+                    }
+                    if (run > 1) {
+                        found += run;
+                        q += run;
+                        state = state_after_ascii(q[-1]);
+                        steps -= run - 1;
+                        continue;
+                    }
+                }
+                length = 1;
+                props = grapheme_properties_ascii(first);
+            } else {
+                length = utf8_decode_wide(q, cp);
+                if (length == 0) {
+                    break;
+                }
+                props = grapheme_properties(cp);
+            }
+            const uint8_t step = kForward.step[state][props];
+            found += step >> 7;  // kBoundary
+            state = step & kStateBits;
+            q += length;
+            if (length == 3 && props == 0) {
+                for (; steps > 1 && plain_three_byte(q); steps--) {
+                    found++;
+                    q += 3;
+                }
+            }
+        }
         if (ahead.ends_at(q)) {
             return ++found == n ? q : nullptr;
         }
         const auto lead = static_cast<unsigned char>(*q);
         uint8_t props = 0;
         if (lead < 0x80U) {
-            // Eight clusters of one byte each, while more than eight are wanted.
+            // An ASCII run, while more than eight clusters are wanted (a lone
+            // ASCII byte among other scripts is not worth the try).
             size_t room = 0;
-            if (static_cast<unsigned char>(q[-1]) < 0x80U && q >= ascii_from && n - found > 8 &&
+            if (n - found > 8 && ahead.holds(q, 2) && static_cast<unsigned char>(q[1]) < 0x80U &&
                 opens_ascii_run(state) && (room = ahead.room(q, n - found)) >= 8) {
-                if (ascii_without_cr(q)) {
+                const unsigned run = ascii_run_length(q);
+                if (run == 8) {
                     // Whole 64-byte blocks of them first, by the UTF-8 kernel,
                     // while more than a block is wanted; then eight.
                     const auto *at = reinterpret_cast<const unsigned char *>(q);
@@ -377,13 +487,16 @@ const char *walk_forward(Ahead &ahead, const char *p, uint64_t n) {
                         to = q + 8;
                     }
                     found += static_cast<uint64_t>(to - q);
-                    state = kForward.step[kStart][grapheme_properties_ascii(
-                                static_cast<unsigned char>(to[-1]))] &
-                            kStateBits;
                     q = to;
+                    state = state_after_ascii(q[-1]);
                     continue;
                 }
-                ascii_from = q + 8;
+                if (run > 1) {
+                    found += run;
+                    q += run;
+                    state = state_after_ascii(q[-1]);
+                    continue;
+                }
             }
             length = 1;
             props = grapheme_properties_ascii(lead);
@@ -404,24 +517,9 @@ const char *walk_forward(Ahead &ahead, const char *p, uint64_t n) {
         }
         state = step & kStateBits;
         q += length;
-        // After a plain three-byte character (CJK, kana and the like), more
-        // like it, each a cluster of its own: lead E1 to EC, EE or EF, which
-        // take any continuation bytes, checked in order. The state stays
-        // kStart, which a plain code point leaves.
+        // After a plain three-byte character, more like it.
         if (length == 3 && props == 0) {
-            while (ahead.holds(q, 3)) {
-                const auto b0 = static_cast<unsigned char>(q[0]);
-                if (b0 < 0xE1U || b0 == 0xEDU || b0 > 0xEFU ||
-                    (static_cast<unsigned char>(q[1]) & 0xC0U) != 0x80U ||
-                    (static_cast<unsigned char>(q[2]) & 0xC0U) != 0x80U) {
-                    break;
-                }
-                const uint32_t c = (b0 & 0x0FU) << 12 |
-                                   (static_cast<unsigned char>(q[1]) & 0x3FU) << 6 |
-                                   (static_cast<unsigned char>(q[2]) & 0x3FU);
-                if (grapheme_properties(c) != 0) {
-                    break;
-                }
+            while (ahead.holds(q, 3) && plain_three_byte(q)) {
                 if (++found == n) {
                     return q;
                 }
@@ -495,12 +593,15 @@ int joins_looking_back(const char *first, const char *r, uint8_t left, uint8_t r
 
 const char *grapheme_forward(const char *p, uint64_t n, const char *limit) {
     AheadBounded ahead{limit};
-    return walk_forward(ahead, p, n);
+    return walk_forward<AheadBounded, true>(ahead, p, n);
 }
 
 const char *grapheme_forward_terminated(const char *p, uint64_t n) {
+    // A short walk is built without the stretches, which would only be
+    // asked for and refused at every code point.
     AheadTerminated ahead{p};
-    return walk_forward(ahead, p, n);
+    return n < AheadTerminated::kStretchFrom ? walk_forward<AheadTerminated, false>(ahead, p, n)
+                                             : walk_forward<AheadTerminated, true>(ahead, p, n);
 }
 
 const char *grapheme_backward(const char *first, const char *p, uint64_t n) {

@@ -274,14 +274,14 @@ TEST_F(GuardedClusters, ForwardReadsNoFurtherThanTheNextCodePoint) {
                  "up to the terminator");
 }
 
-// The code point after the slice, of two to four bytes, ends the readable
+// The code point after the slice, of one to four bytes, ends the readable
 // page, and the buffer is said to run on past it: a walk that loads several
 // bytes at once must not load past that code point. Before it, a plain
-// letter, a combining mark or an emoji, so that it is reached from each kind
-// of step.
+// letter, a combining mark, a two-byte letter or an emoji, so that it is
+// reached from each kind of step.
 TEST_F(GuardedPage, ClustersReadNoFurtherThanAWideNextCodePoint) {
-    for (const char *before : {"a", "e\u0301", "\U0001F44B"}) {
-        for (const char *next : {"\u00E9", "\u4E2D", "\U0001F600"}) {
+    for (const char *before : {"a", "e\u0301", "\u00E9", "\U0001F44B"}) {
+        for (const char *next : {"b", "\u00E9", "\u4E2D", "\U0001F600"}) {
             const std::string tail = std::string(before) + next;
             std::memset(middle, 'x', page);
             std::memcpy(middle + page - tail.size(), tail.data(), tail.size());
@@ -296,6 +296,43 @@ TEST_F(GuardedPage, ClustersReadNoFurtherThanAWideNextCodePoint) {
             expect_slice(str_slice_graphemes(middle, 0, static_cast<int32_t>(clusters)), want,
                          label + ", terminated");
         }
+    }
+}
+
+// A page of one kind of text, after a few 'x' so that it ends right at the
+// unreadable page: the walk's long strides (ASCII runs, plain CJK, wide code
+// points) must stop where the slice or the buffer ends, from either form.
+TEST_F(GuardedPage, ClustersOfOneKindUpToThePageEnd) {
+    for (const char *unit : {"q", "\u00E9", "e\u0301", "\u4E2D", "\U0001F600",
+                             "\U0001F44B\U0001F3FD", "\U0001F1FA\U0001F1F8"}) {
+        const size_t size = std::strlen(unit);
+        const std::string label = std::to_string(size) + "-byte clusters";
+        // `end` bytes of text: at least 24 'x' clusters, then units up to `end`.
+        auto fill = [&](size_t end) {
+            const size_t units = (end - 24) / size;
+            const size_t pad = end - units * size;
+            std::memset(middle, 'x', pad);
+            for (size_t i = 0; i < units; i++) {
+                std::memcpy(middle + pad + i * size, unit, size);
+            }
+            return static_cast<int64_t>(pad + units);
+        };
+        const int64_t clusters = fill(page);
+        expect_slice(str_slice_graphemes_n(middle, page, 0, clusters), std::string(middle, page),
+                     label + ", the whole buffer");
+        expect_null(str_slice_graphemes_n(middle, page, 0, clusters + 100),
+                    label + ", more than the buffer holds");
+        expect_slice(str_slice_graphemes_n(middle, page + 100, 0, clusters - 1),
+                     std::string(middle, page - size), label + ", all but the last");
+        expect_slice(str_slice_graphemes_n(middle, page + 100, 20, clusters - 1),
+                     std::string(middle + 20, page - size - 20), label + ", from 20");
+        // The terminator as the page's last byte.
+        const int64_t before_nul = fill(page - 1);
+        middle[page - 1] = '\0';
+        expect_slice(str_slice_graphemes(middle, 0, static_cast<int32_t>(before_nul)),
+                     std::string(middle, page - 1), label + ", terminated");
+        expect_null(str_slice_graphemes(middle, 0, static_cast<int32_t>(before_nul + 100)),
+                    label + ", terminated, more than the string holds");
     }
 }
 

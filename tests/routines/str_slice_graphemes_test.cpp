@@ -163,19 +163,29 @@ TEST(StrSliceGraphemes, NulIsAClusterOfTheBuffer) {
 }
 
 // What precedes a long ASCII run may join its first byte: a CR its LF, a
-// Prepend its letter. The runs are long enough for eight-byte steps.
+// Prepend its letter. The runs are long enough for eight-byte steps, and the
+// longer ones for the walk's unchecked stretch, whole or cut short by an accent.
 TEST(StrSliceGraphemes, JoinsBeforeALongAsciiRun) {
-    const std::string run(20, 'q');
-    std::vector<size_t> starts = {0, 1};  // "a", then CR LF
-    for (size_t at = 3; at <= 3 + run.size(); at++) {
-        starts.push_back(at);
+    for (const std::string &run :
+         {std::string(20, 'q'), std::string(70, 'q'), "qqqq\u0301" + std::string(70, 'q')}) {
+        const std::string accent = "\u0301";
+        const size_t mark = run.find(accent);
+        const std::string what = std::to_string(run.size()) + " bytes";
+        std::vector<size_t> starts = {0, 1};  // "a", then CR LF
+        for (size_t at = 3; at <= 3 + run.size(); at++) {
+            if (mark == std::string::npos || at < 3 + mark || at >= 3 + mark + accent.size()) {
+                starts.push_back(at);
+            }
+        }
+        expect_clusters("a\r\n" + run, starts, "CR LF then a run of " + what);
+        starts = {0, 1};  // "a", then the Prepend (two bytes) with the run's first letter
+        for (size_t at = 4; at <= 3 + run.size(); at++) {
+            if (mark == std::string::npos || at < 3 + mark || at >= 3 + mark + accent.size()) {
+                starts.push_back(at);
+            }
+        }
+        expect_clusters("a\u0600" + run, starts, "a Prepend then a run of " + what);
     }
-    expect_clusters("a\r\n" + run, starts, "CR LF then a run");
-    starts = {0, 1};  // "a", then the Prepend (two bytes) with the run's first letter
-    for (size_t at = 4; at <= 3 + run.size(); at++) {
-        starts.push_back(at);
-    }
-    expect_clusters("a\u0600" + run, starts, "a Prepend then a run");
 }
 
 // A CR LF is one cluster anywhere in a long ASCII text, also where the walk
