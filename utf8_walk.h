@@ -131,6 +131,11 @@ inline unsigned utf8_decode(const char *p, size_t available, uint32_t &cp) {
 inline unsigned utf8_decode_wide(const char *p, uint32_t &cp) {
     const uint32_t v = utf8_detail::first_byte_highest(p);
     if (v >= 0xF0000000U) {
+        // Most four-byte text is emoji, F0 9F: only two groups to join.
+        if ((v & 0xFFFFC0C0U) == 0xF09F8080U) {
+            cp = 0x1F000U | (v >> 2 & 0xFC0U) | (v & 0x3FU);
+            return 4;
+        }
         // F0 needs a second byte from 90, F4 one up to 8F; F5 and above are
         // past the range.
         if ((v & 0xC0C0C0U) != 0x808080U || (v >> 16) - 0xF090U > 0xF48FU - 0xF090U) {
