@@ -219,14 +219,16 @@ constexpr Reachable<Capacity> reachable() {
 }
 
 constexpr unsigned kStates = reachable<256>().count;
-static_assert(kStates <= 128, "a state and the boundary bit fit one byte");
+static_assert(kStates * kPropsValues <= 0x8000, "a state's row and the boundary bit fit 16 bits");
 
-constexpr uint8_t kBoundary = 0x80;
-constexpr uint8_t kStateBits = 0x7F;
+// A state is named by where its row of the step table begins, so that a step
+// is an add and a load, with no multiply on the way from state to state.
+constexpr uint16_t kBoundary = 0x8000;
+constexpr uint16_t kRowBits = 0x7FFF;
 
 struct ForwardMachine {
-    uint8_t step[kStates][kPropsValues];  // kBoundary | the next state
-    uint8_t last_gcb[kStates];            // the last code point's Grapheme_Cluster_Break
+    uint16_t step[kStates * kPropsValues];  // kBoundary | the next state's row
+    uint8_t last_gcb[kStates];              // the last code point's Grapheme_Cluster_Break
 };
 
 constexpr ForwardMachine forward_machine() {
@@ -243,17 +245,17 @@ constexpr ForwardMachine forward_machine() {
                 continue;
             }
             const bool boundary = !r.states[i].joins(static_cast<uint8_t>(props));
-            m.step[i][props] = static_cast<uint8_t>((boundary ? kBoundary : 0) |
-                                                    index_of[state_key(after(r.states[i], props))]);
+            m.step[i * kPropsValues + props] = static_cast<uint16_t>(
+                (boundary ? kBoundary : 0) |
+                index_of[state_key(after(r.states[i], props))] * kPropsValues);
         }
     }
     return m;
 }
 
 constexpr ForwardMachine kForward = forward_machine();
-constexpr uint8_t kStart = 0;  // Behind{}: after a plain code point, or none
-static_assert((kForward.step[kStart][0] & kStateBits) == kStart,
-              "a plain code point leaves kStart");
+constexpr unsigned kStart = 0;  // Behind{}: after a plain code point, or none
+static_assert((kForward.step[kStart + 0] & kRowBits) == kStart, "a plain code point leaves kStart");
 
 constexpr uint64_t kHighBits = 0x8080808080808080U;
 constexpr uint64_t kOnes = 0x0101010101010101U;
@@ -298,13 +300,13 @@ unsigned ascii_run_length(const char *p) {
 
 // The state after a run of ASCII bytes with no CR, which depends on its last
 // byte alone.
-uint8_t state_after_ascii(char last) {
-    return kForward.step[kStart][grapheme_properties_ascii(static_cast<unsigned char>(last))] &
-           kStateBits;
+unsigned state_after_ascii(char last) {
+    return kForward.step[kStart + grapheme_properties_ascii(static_cast<unsigned char>(last))] &
+           kRowBits;
 }
 
-bool opens_ascii_run(uint8_t state) {
-    const uint8_t last = kForward.last_gcb[state];
+bool opens_ascii_run(unsigned state) {
+    const uint8_t last = kForward.last_gcb[state / kPropsValues];
     return last != kGcbPrepend && last != kGcbCR;
 }
 
@@ -414,7 +416,7 @@ const char *walk_forward(Ahead &ahead, const char *p, uint64_t n) {
     if (length == 0) {
         return nullptr;
     }
-    uint8_t state = kForward.step[kStart][grapheme_properties(cp)] & kStateBits;
+    unsigned state = kForward.step[kStart + grapheme_properties(cp)] & kRowBits;
     const char *q = p + length;
     uint64_t found = 0;
     const Utf8Kernel &kernel = utf8_kernel();
@@ -453,9 +455,9 @@ const char *walk_forward(Ahead &ahead, const char *p, uint64_t n) {
                 }
                 props = grapheme_properties(cp);
             }
-            const uint8_t step = kForward.step[state][props];
-            found += step >> 7;  // kBoundary
-            state = step & kStateBits;
+            const unsigned step = kForward.step[state + props];
+            found += step >> 15;  // kBoundary
+            state = step & kRowBits;
             q += length;
             if (length == 3 && props == 0) {
                 for (; steps > 1 && plain_three_byte(q); steps--) {
@@ -510,12 +512,12 @@ const char *walk_forward(Ahead &ahead, const char *p, uint64_t n) {
             }
             props = grapheme_properties(cp);
         }
-        const uint8_t step = kForward.step[state][props];
-        found += step >> 7;  // kBoundary
+        const unsigned step = kForward.step[state + props];
+        found += step >> 15;  // kBoundary
         if (found == n) {
             return q;
         }
-        state = step & kStateBits;
+        state = step & kRowBits;
         q += length;
         // After a plain three-byte character, more like it.
         if (length == 3 && props == 0) {
