@@ -49,6 +49,16 @@ inline uint8_t grapheme_properties_ascii(unsigned char c) {
     return kGraphemeBlocks[c];
 }
 
+// U+1F000 to U+1FFFF, where most emoji are, also in one stage: 4096
+// more bytes, so that an emoji costs one load.
+constexpr uint32_t kGraphemeEmojiStart = 0x1F000;
+extern const uint8_t kGraphemeEmoji[4096];
+
+// The same for U+1F000 + low, low below 4096.
+inline uint8_t grapheme_properties_emoji(unsigned low) {
+    return kGraphemeEmoji[low];
+}
+
 }  // namespace str_slice_internal
 
 #endif

@@ -449,11 +449,19 @@ const char *walk_forward(Ahead &ahead, const char *p, uint64_t n) {
                 length = 1;
                 props = grapheme_properties_ascii(first);
             } else {
-                length = utf8_decode_wide(q, cp);
-                if (length == 0) {
-                    break;
+                // Most four-byte text is emoji, F0 9F, whose properties
+                // come from one load.
+                const uint32_t v = utf8_detail::first_byte_highest(q);
+                if (v >= 0xF0000000U && (v & 0xFFFFC0C0U) == 0xF09F8080U) {
+                    length = 4;
+                    props = grapheme_properties_emoji((v >> 2 & 0xFC0U) | (v & 0x3FU));
+                } else {
+                    length = utf8_decode_wide(v, cp);
+                    if (length == 0) {
+                        break;
+                    }
+                    props = grapheme_properties(cp);
                 }
-                props = grapheme_properties(cp);
             }
             const unsigned step = kForward.step[state + props];
             found += step >> 15;  // kBoundary

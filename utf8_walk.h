@@ -124,18 +124,11 @@ inline unsigned utf8_decode(const char *p, size_t available, uint32_t &cp) {
     }
 }
 
-// The character at p, where four bytes may be read there, from one load when
-// it takes two to four: its length with its code point in cp, or 0 for ASCII
-// and for ill-formed bytes (which utf8_decode tells apart). The bytes are
-// taken first byte highest, on either byte order.
-inline unsigned utf8_decode_wide(const char *p, uint32_t &cp) {
-    const uint32_t v = utf8_detail::first_byte_highest(p);
+// The character that begins the four bytes v, first byte highest: its length
+// (two to four) with its code point in cp, or 0 for ASCII and for ill-formed
+// bytes (which utf8_decode tells apart).
+inline unsigned utf8_decode_wide(uint32_t v, uint32_t &cp) {
     if (v >= 0xF0000000U) {
-        // Most four-byte text is emoji, F0 9F: only two groups to join.
-        if ((v & 0xFFFFC0C0U) == 0xF09F8080U) {
-            cp = 0x1F000U | (v >> 2 & 0xFC0U) | (v & 0x3FU);
-            return 4;
-        }
         // F0 needs a second byte from 90, F4 one up to 8F; F5 and above are
         // past the range.
         if ((v & 0xC0C0C0U) != 0x808080U || (v >> 16) - 0xF090U > 0xF48FU - 0xF090U) {
@@ -159,6 +152,12 @@ inline unsigned utf8_decode_wide(const char *p, uint32_t &cp) {
         return 2;
     }
     return 0;
+}
+
+// The same for the character at p, where four bytes may be read there, from
+// one load on either byte order.
+inline unsigned utf8_decode_wide(const char *p, uint32_t &cp) {
+    return utf8_decode_wide(utf8_detail::first_byte_highest(p), cp);
 }
 
 // The character ending right before p, reading nothing before first: its

@@ -57,6 +57,11 @@ def check_assumptions(table):
             sys.exit(f"U+{cp:04X}: InCB Consonant or Extended_Pictographic, but not GCB Other")
 
 
+# The four-byte characters F0 9F 80 80 to F0 9F BF BF, emoji's block of the
+# code space, whose properties the walk takes in one stage.
+EMOJI_START, EMOJI_LEN = 0x1F000, 0x1000
+
+
 def two_stages(table, shift):
     size = 1 << shift
     blocks, index = {}, []
@@ -122,6 +127,16 @@ inline uint8_t grapheme_properties_ascii(unsigned char c) {{
     return {ascii_lookup};
 }}
 
+// U+1F000 to U+1FFFF, where most emoji are, also in one stage: {emoji_len}
+// more bytes, so that an emoji costs one load.
+constexpr uint32_t kGraphemeEmojiStart = 0x{emoji_start:X};
+extern const uint8_t kGraphemeEmoji[{emoji_len}];
+
+// The same for U+{emoji_start:X} + low, low below {emoji_len}.
+inline uint8_t grapheme_properties_emoji(unsigned low) {{
+    return kGraphemeEmoji[low];
+}}
+
 }}  // namespace str_slice_internal
 
 #endif
@@ -144,7 +159,8 @@ def main():
         # ASCII fits the first block, stored first, where blocks hold 128 or more.
         ascii_how="one load: ASCII is the first block's start" if shift >= 7
         else "in two stages, as ASCII spans blocks",
-        ascii_lookup="kGraphemeBlocks[c]" if shift >= 7 else "grapheme_properties(c)"),
+        ascii_lookup="kGraphemeBlocks[c]" if shift >= 7 else "grapheme_properties(c)",
+        emoji_start=EMOJI_START, emoji_len=EMOJI_LEN),
         encoding="utf-8")
     lines = [
         f"// Grapheme cluster properties of every code point, Unicode {UNICODE_VERSION}.",
@@ -162,13 +178,18 @@ def main():
         f"const uint8_t kGraphemeBlocks[{len(blocks) << shift}] = {{",
         *(line for block in blocks for line in rows(block, 32)),
         "};",
+        "",
+        f"const uint8_t kGraphemeEmoji[{EMOJI_LEN}] = {{",
+        *rows(table[EMOJI_START:EMOJI_START + EMOJI_LEN], 32),
+        "};",
         "// clang-format on",
         "",
         "}  // namespace str_slice_internal",
         "",
     ]
     (out / "grapheme_properties.cpp").write_text("\n".join(lines), encoding="utf-8")
-    print(f"grapheme_properties: {size} bytes, {len(blocks)} distinct blocks of {1 << shift}")
+    print(f"grapheme_properties: {size} bytes, {len(blocks)} distinct blocks of {1 << shift}, "
+          f"and {EMOJI_LEN} for U+{EMOJI_START:X} on")
 
 
 if __name__ == "__main__":

@@ -301,6 +301,7 @@ TEST(StrSliceGraphemes, EveryEmojiSequenceIsOneCluster) {
     ASSERT_TRUE(in) << "no emoji-test.txt at '" << path << "' (Debian package unicode-data)";
     std::string line;
     size_t sequences = 0;
+    std::string all = "\n";  // every sequence, each followed by a line feed
     while (std::getline(in, line)) {
         const size_t semicolon = line.find(';');
         if (line.empty() || line[0] == '#' || semicolon == std::string::npos) {
@@ -316,9 +317,17 @@ TEST(StrSliceGraphemes, EveryEmojiSequenceIsOneCluster) {
         const std::string framed = "\n" + bytes + "\n";
         expect_slice(str_slice_graphemes(framed.c_str(), 1, 2), bytes, line);
         expect_slice(str_slice_graphemes(framed.c_str(), -2, -1), bytes, line);
+        all += bytes + "\n";
         sequences++;
     }
     EXPECT_GT(sequences, 4000U);
+    // All of them in one walk, which takes its long strides through them.
+    const auto clusters = static_cast<int32_t>(2 * sequences + 1);
+    const ExactBuffer buf(all);
+    expect_slice(str_slice_graphemes_n(buf.data, all.size(), 0, clusters), all, "all in one");
+    expect_null(str_slice_graphemes_n(buf.data, all.size(), 0, clusters + 1), "all and one more");
+    expect_slice(str_slice_graphemes(all.c_str(), 1, clusters - 1), all.substr(1, all.size() - 2),
+                 "all in one, terminated");
 }
 
 // Ill-formed bytes between "ab\u00e9cd" (5 clusters, the accent combining)
