@@ -59,6 +59,21 @@ inline uint8_t grapheme_properties_emoji(unsigned low) {
     return kGraphemeEmoji[low];
 }
 
+// One bit for each first two bytes of a three-byte character, E0..EF 80..BF:
+// set where the 64 characters they begin are well-formed and all have no
+// property (CJK, kana and the like). 488 bytes more.
+extern const uint8_t kGraphemePlainRows[488];
+
+// Whether the three-byte character that begins the four bytes v, first byte
+// highest, is well-formed with no property.
+inline bool grapheme_plain_three_byte(uint32_t v) {
+    if ((v & 0xF0C0C000U) != 0xE0808000U) {
+        return false;
+    }
+    const uint32_t row = v >> 16 & 0x0F3FU;
+    return (kGraphemePlainRows[row >> 3] >> (row & 7) & 1U) != 0;
+}
+
 }  // namespace str_slice_internal
 
 #endif

@@ -467,8 +467,14 @@ const char *walk_forward(Ahead &ahead, const char *p, uint64_t n) {
             found += step >> 15;  // kBoundary
             state = step & kRowBits;
             q += length;
+            // More plain three-byte characters: most by their first two
+            // bytes alone (a CJK ideograph's), the rest one by one.
             if (length == 3 && props == 0) {
-                for (; steps > 1 && plain_three_byte(q); steps--) {
+                for (; steps > 1; steps--) {
+                    if (!grapheme_plain_three_byte(utf8_detail::first_byte_highest(q)) &&
+                        !plain_three_byte(q)) {
+                        break;
+                    }
                     found++;
                     q += 3;
                 }
@@ -527,8 +533,9 @@ const char *walk_forward(Ahead &ahead, const char *p, uint64_t n) {
         }
         state = step & kRowBits;
         q += length;
-        // After a plain three-byte character, more like it.
-        if (length == 3 && props == 0) {
+        // After a plain three-byte character, more like it, where no stretch
+        // follows to take them faster.
+        if (length == 3 && props == 0 && (!kStretches || n - found < Ahead::kStretchFrom)) {
             while (ahead.holds(q, 3) && plain_three_byte(q)) {
                 if (++found == n) {
                     return q;

@@ -57,6 +57,23 @@ def check_assumptions(table):
             sys.exit(f"U+{cp:04X}: InCB Consonant or Extended_Pictographic, but not GCB Other")
 
 
+def plain_rows(table):
+    """One bit for each first two bytes E0..EF 80..BF of a three-byte character,
+    at (lead & 0x0F) << 8 | (second & 0x3F): set where all 64 characters they
+    begin are well-formed and have no property."""
+    bits = bytearray((0xF3F >> 3) + 1)
+    for lead in range(0xE0, 0xF0):
+        for second in range(0x80, 0xC0):
+            if (lead == 0xE0 and second < 0xA0) or (lead == 0xED and second >= 0xA0):
+                continue  # overlong, or a surrogate
+            first_cp = (lead & 0x0F) << 12 | (second & 0x3F) << 6
+            if any(table[first_cp:first_cp + 64]):
+                continue
+            index = (lead & 0x0F) << 8 | (second & 0x3F)
+            bits[index >> 3] |= 1 << (index & 7)
+    return bits
+
+
 # The four-byte characters F0 9F 80 80 to F0 9F BF BF, emoji's block of the
 # code space, whose properties the walk takes in one stage.
 EMOJI_START, EMOJI_LEN = 0x1F000, 0x1000
@@ -137,6 +154,21 @@ inline uint8_t grapheme_properties_emoji(unsigned low) {{
     return kGraphemeEmoji[low];
 }}
 
+// One bit for each first two bytes of a three-byte character, E0..EF 80..BF:
+// set where the 64 characters they begin are well-formed and all have no
+// property (CJK, kana and the like). {plain_len} bytes more.
+extern const uint8_t kGraphemePlainRows[{plain_len}];
+
+// Whether the three-byte character that begins the four bytes v, first byte
+// highest, is well-formed with no property.
+inline bool grapheme_plain_three_byte(uint32_t v) {{
+    if ((v & 0xF0C0C000U) != 0xE0808000U) {{
+        return false;
+    }}
+    const uint32_t row = v >> 16 & 0x0F3FU;
+    return (kGraphemePlainRows[row >> 3] >> (row & 7) & 1U) != 0;
+}}
+
 }}  // namespace str_slice_internal
 
 #endif
@@ -150,6 +182,7 @@ def main():
     table = properties(ucd)
     check_assumptions(table)
     size, shift, index, blocks, index_bytes = smallest(table)
+    plain = plain_rows(table)
     index_type = "uint8_t" if index_bytes == 1 else "uint16_t"
     gcb = "\n".join(f"    kGcb{name.replace('_', '')} = {value}," for name, value in GCB.items())
     (out / "grapheme_properties.h").write_text(HEADER.format(
@@ -160,7 +193,7 @@ def main():
         ascii_how="one load: ASCII is the first block's start" if shift >= 7
         else "in two stages, as ASCII spans blocks",
         ascii_lookup="kGraphemeBlocks[c]" if shift >= 7 else "grapheme_properties(c)",
-        emoji_start=EMOJI_START, emoji_len=EMOJI_LEN),
+        emoji_start=EMOJI_START, emoji_len=EMOJI_LEN, plain_len=len(plain)),
         encoding="utf-8")
     lines = [
         f"// Grapheme cluster properties of every code point, Unicode {UNICODE_VERSION}.",
@@ -181,6 +214,10 @@ def main():
         "",
         f"const uint8_t kGraphemeEmoji[{EMOJI_LEN}] = {{",
         *rows(table[EMOJI_START:EMOJI_START + EMOJI_LEN], 32),
+        "};",
+        "",
+        f"const uint8_t kGraphemePlainRows[{len(plain)}] = {{",
+        *rows(plain, 16),
         "};",
         "// clang-format on",
         "",

@@ -260,6 +260,28 @@ TEST(StrSliceGraphemes, UnicodeConformanceFile) {
     EXPECT_EQ(lines, 1093U) << "Unicode 17.0's file has 1093 lines";
 }
 
+// Three-byte marks that join the CJK ideograph before them, each inside a long
+// run of ideographs, which the walk takes by their first two bytes where it can:
+// a mark's own first two bytes must not pass for an ideograph's.
+TEST(StrSliceGraphemes, MarksInsideALongCjkRun) {
+    const char *const kMarks[] = {"\u0903",            // SpacingMark, Devanagari
+                                  "\u0E31", "\u0E33",  // Extend and SpacingMark, Thai
+                                  "\u1AB0", "\u20D0", "\u302A", "\u3099", "\uFE20",  // Extend
+                                  "\uFE0F", "\u200D"};  // a variation selector, ZWJ
+    std::string text;
+    std::vector<size_t> starts;
+    for (const char *mark : kMarks) {
+        for (int i = 0; i < 3; i++) {
+            starts.push_back(text.size());
+            text += "\u4E2D";
+        }
+        starts.push_back(text.size());
+        text += std::string("\u6587") + mark;
+    }
+    starts.push_back(text.size());
+    expect_clusters(text, starts, "marks among ideographs");
+}
+
 // Seeded random sequences of every property value the rules name, against
 // the model; RANDOM_GRAPHEME_SEED draws other ones.
 TEST(StrSliceGraphemes, AgreesWithModelOnRandomSequences) {
@@ -389,25 +411,34 @@ TEST_P(IllFormedBytes, AtTheBufferEnd) {
 // After `ahead` ASCII letters (a fast walk takes them eight at a time): a
 // slice that stops one cluster short of the bad bytes is met, one whose next
 // code point is bad is not, and from the end the same.
+// Behind letters, and behind CJK ideographs, which the walk takes by their
+// first two bytes where it can.
 TEST_P(IllFormedBytes, AtEveryOffsetOfALongText) {
     const std::string after(40, 'z');
-    for (int64_t ahead = 2; ahead < 40; ahead++) {
-        const std::string before(static_cast<size_t>(ahead), 'x');
-        std::string bytes = before;
-        bytes += GetParam().bad;
-        bytes += after;
-        const ExactBuffer buf(bytes);
-        const std::string where = "ahead " + std::to_string(ahead);
-        const auto a = static_cast<int32_t>(ahead);
-        const std::string short_of_them(static_cast<size_t>(ahead - 1), 'x');
-        expect_slice(str_slice_graphemes(bytes.c_str(), 0, a - 1), short_of_them, where);
-        expect_slice(str_slice_graphemes_n(buf.data, bytes.size(), 0, ahead - 1), short_of_them,
-                     "_n " + where);
-        expect_null(str_slice_graphemes(bytes.c_str(), 0, a), where);
-        expect_null(str_slice_graphemes_n(buf.data, bytes.size(), 0, ahead + 20), "_n " + where);
-        expect_slice(str_slice_graphemes_n(buf.data, bytes.size(), -39, -1), std::string(38, 'z'),
-                     "_n back " + where);
-        expect_null(str_slice_graphemes_n(buf.data, bytes.size(), -40, -1), "_n back " + where);
+    for (const char *unit : {"x", "\u4E2D"}) {
+        std::string before;
+        for (int64_t ahead = 1; ahead < 40; ahead++) {
+            const std::string short_of_them = before;
+            before += unit;
+            if (ahead < 2) {
+                continue;
+            }
+            std::string bytes = before;
+            bytes += GetParam().bad;
+            bytes += after;
+            const ExactBuffer buf(bytes);
+            const std::string where = std::string(unit) + " ahead " + std::to_string(ahead);
+            const auto a = static_cast<int32_t>(ahead);
+            expect_slice(str_slice_graphemes(bytes.c_str(), 0, a - 1), short_of_them, where);
+            expect_slice(str_slice_graphemes_n(buf.data, bytes.size(), 0, ahead - 1), short_of_them,
+                         "_n " + where);
+            expect_null(str_slice_graphemes(bytes.c_str(), 0, a), where);
+            expect_null(str_slice_graphemes_n(buf.data, bytes.size(), 0, ahead + 20),
+                        "_n " + where);
+            expect_slice(str_slice_graphemes_n(buf.data, bytes.size(), -39, -1),
+                         std::string(38, 'z'), "_n back " + where);
+            expect_null(str_slice_graphemes_n(buf.data, bytes.size(), -40, -1), "_n back " + where);
+        }
     }
 }
 

@@ -18,6 +18,7 @@ inline const IllFormed kIllFormed[] = {
     {"overlong_c1", "\xc1\xbf"},
     {"overlong_three_byte", "\xe0\x80\xaf"},
     {"overlong_three_byte_edge", "\xe0\x9f\xbf"},
+    {"overlong_three_byte_letter", "\xe0\x84\x80"},  // U+0100 Ā spelt long
     {"overlong_four_byte", "\xf0\x8f\xbf\xbf"},
     {"surrogate_high", "\xed\xa0\x80"},
     {"surrogate_low", "\xed\xbf\xbf"},
@@ -31,6 +32,7 @@ inline const IllFormed kIllFormed[] = {
     {"truncated_three", "\xe2\x82"},
     {"truncated_four", "\xf0\x9f\x98"},
     {"truncated_twice", "\xe2\x82\xe2\x82"},
+    {"truncated_by_ascii", "\xe4\x41\xad"},
 };
 
 inline void PrintTo(const IllFormed &row, std::ostream *os) {
