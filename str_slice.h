@@ -4,6 +4,13 @@
 #include <stddef.h>
 #include <stdint.h>
 
+/*
+ * The Unicode version whose grapheme cluster rules and properties the
+ * cluster routines follow (str_slice_graphemes and its kin), as a string.
+ * Set by the table generator with the tables it makes.
+ */
+#define STR_SLICE_UNICODE_VERSION "17.0.0"
+
 #ifdef __cplusplus
 extern "C" {
 #endif

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
@@ -21,6 +20,7 @@
 #include "slice_model.h"
 #include "span_checks.h"
 #include "str_slice.h"
+#include "unicode_data.h"
 #include "utf8_checks.h"
 
 namespace {
@@ -208,56 +208,22 @@ TEST(StrSliceGraphemes, CrLfAtEveryOffsetOfALongAsciiText) {
     }
 }
 
-// Unicode's file: a line such as "÷ 0020 × 0308 ÷ 0020 ÷" gives the code
-// points and, by its marks, where the clusters start.
-bool parse_line(const std::string &line, std::string &bytes, std::vector<size_t> &starts) {
-    std::istringstream in(line);
-    std::string token;
-    bytes.clear();
-    starts.clear();
-    bool boundary = false;
-    while (in >> token) {
-        if (token == "\u00f7") {
-            boundary = true;
-        } else if (token == "\u00d7") {
-            boundary = false;
-        } else {
-            if (boundary || bytes.empty()) {
-                starts.push_back(bytes.size());
-            }
-            bytes += encode(static_cast<char32_t>(std::stoul(token, nullptr, 16)));
-        }
-    }
-    starts.push_back(bytes.size());
-    return boundary && !bytes.empty();
-}
-
-std::string ucd_file(const char *name) {
-    const char *dir = std::getenv("STR_SLICE_UCD_DIR");
-    return dir == nullptr ? std::string() : std::string(dir) + "/" + name;
-}
-
 TEST(StrSliceGraphemes, UnicodeConformanceFile) {
-    const std::string path = ucd_file("auxiliary/GraphemeBreakTest.json");
-    std::ifstream in(path);
-    ASSERT_TRUE(in) << "no GraphemeBreakTest.json at '" << path
-                    << "': set STR_SLICE_UCD_DIR to the folder tools/fetch_ucd.sh prints";
-    std::stringstream whole;
-    whole << in.rdbuf();
-    const std::string json = whole.str();
-    size_t lines = 0;
-    for (size_t at = json.find("\"\u00f7"); at != std::string::npos;
-         at = json.find("\"\u00f7", at + 1)) {
-        const size_t close = json.find('"', at + 1);
-        const std::string line = json.substr(at + 1, close - at - 1);
+    std::string error;
+    const std::vector<std::string> lines = unicode_data_lines("GraphemeBreakTest.txt", error);
+    ASSERT_FALSE(lines.empty()) << error;
+    size_t cases = 0;
+    for (const std::string &line : lines) {
+        if (line.empty() || line[0] == '#') {
+            continue;
+        }
         std::string bytes;
         std::vector<size_t> starts;
-        ASSERT_TRUE(parse_line(line, bytes, starts)) << line;
+        ASSERT_TRUE(parse_break_test_line(line, bytes, starts)) << line;
         expect_clusters(bytes, starts, line);
-        lines++;
-        at = close;
+        cases++;
     }
-    EXPECT_EQ(lines, 1093U) << "Unicode 17.0's file has 1093 lines";
+    EXPECT_EQ(cases, 766U) << "Unicode 17.0's file has 766 cases";
 }
 
 // Three-byte marks that join the CJK ideograph before them, each inside a long
@@ -314,31 +280,21 @@ TEST(StrSliceGraphemes, AgreesWithModelOnRandomSequences) {
     }
 }
 
-// Every emoji sequence Unicode lists (Debian's unicode-data) is one cluster.
+// Every emoji sequence Unicode lists is one cluster.
 TEST(StrSliceGraphemes, EveryEmojiSequenceIsOneCluster) {
-    const char *path_env = std::getenv("STR_SLICE_EMOJI_TEST");
-    const std::string path =
-        path_env != nullptr ? path_env : "/usr/share/unicode/emoji/emoji-test.txt";
-    std::ifstream in(path);
-    ASSERT_TRUE(in) << "no emoji-test.txt at '" << path << "' (Debian package unicode-data)";
-    std::string line;
+    std::string error;
+    const std::vector<EmojiSequence> all_sequences =
+        emoji_sequences(unicode_data_lines("emoji-test.txt", error));
+    ASSERT_FALSE(all_sequences.empty()) << error;
     size_t sequences = 0;
     std::string all = "\n";  // every sequence, each followed by a line feed
-    while (std::getline(in, line)) {
-        const size_t semicolon = line.find(';');
-        if (line.empty() || line[0] == '#' || semicolon == std::string::npos) {
-            continue;
-        }
-        std::istringstream points(line.substr(0, semicolon));
-        std::string bytes;
-        for (std::string hex; points >> hex;) {
-            bytes += encode(static_cast<char32_t>(std::stoul(hex, nullptr, 16)));
-        }
+    for (const EmojiSequence &sequence : all_sequences) {
+        const std::string &bytes = sequence.bytes;
         // Between line feeds, which no cluster crosses: a lone skin tone is a
         // sequence too, and would join a letter before it.
         const std::string framed = "\n" + bytes + "\n";
-        expect_slice(str_slice_graphemes(framed.c_str(), 1, 2), bytes, line);
-        expect_slice(str_slice_graphemes(framed.c_str(), -2, -1), bytes, line);
+        expect_slice(str_slice_graphemes(framed.c_str(), 1, 2), bytes, sequence.line);
+        expect_slice(str_slice_graphemes(framed.c_str(), -2, -1), bytes, sequence.line);
         all += bytes + "\n";
         sequences++;
     }

@@ -1,0 +1,201 @@
+// The generated cluster tables against Unicode's files, every code point:
+// the files are read here by a parser of this check's own, so a fault of the
+// generator (a wrong range, a property dropped, a plain row that is not) shows
+// here even when regenerating gives the committed tables.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "grapheme_model.h"
+#include "grapheme_properties.h"
+#include "str_slice.h"
+#include "unicode_data.h"
+
+namespace {
+
+using namespace str_slice_internal;
+
+constexpr uint32_t kLimit = 0x110000;
+
+std::string trimmed(const std::string &s) {
+    const size_t first = s.find_first_not_of(" \t");
+    const size_t last = s.find_last_not_of(" \t");
+    return first == std::string::npos ? std::string() : s.substr(first, last - first + 1);
+}
+
+// Each data line of a UCD-format file, its fields split at ';' and trimmed,
+// the first one a code point or a range "XXXX..YYYY".
+struct DataLine {
+    uint32_t first, last;
+    std::vector<std::string> values;
+};
+
+std::vector<DataLine> data_lines(const std::vector<std::string> &lines) {
+    std::vector<DataLine> out;
+    for (const std::string &line : lines) {
+        const std::string data = trimmed(line.substr(0, line.find('#')));
+        if (data.empty()) {
+            continue;
+        }
+        std::vector<std::string> fields;
+        std::istringstream in(data);
+        for (std::string field; std::getline(in, field, ';');) {
+            fields.push_back(trimmed(field));
+        }
+        const size_t dots = fields[0].find("..");
+        DataLine entry{};
+        entry.first = static_cast<uint32_t>(std::stoul(fields[0].substr(0, dots), nullptr, 16));
+        entry.last =
+            dots == std::string::npos
+                ? entry.first
+                : static_cast<uint32_t>(std::stoul(fields[0].substr(dots + 2), nullptr, 16));
+        entry.values.assign(fields.begin() + 1, fields.end());
+        out.push_back(entry);
+    }
+    return out;
+}
+
+// Every code point's property byte as the files give it, in the layout
+// grapheme_properties.h documents.
+class GraphemeTables : public testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        expected_ = new std::vector<uint8_t>(kLimit, 0);
+        std::vector<uint8_t> &want = *expected_;
+        const std::map<std::string, uint8_t> gcb = {{"CR", kGcbCR},
+                                                    {"LF", kGcbLF},
+                                                    {"Control", kGcbControl},
+                                                    {"Extend", kGcbExtend},
+                                                    {"ZWJ", kGcbZWJ},
+                                                    {"Regional_Indicator", kGcbRegionalIndicator},
+                                                    {"Prepend", kGcbPrepend},
+                                                    {"SpacingMark", kGcbSpacingMark},
+                                                    {"L", kGcbL},
+                                                    {"V", kGcbV},
+                                                    {"T", kGcbT},
+                                                    {"LV", kGcbLV},
+                                                    {"LVT", kGcbLVT}};
+        const std::map<std::string, uint8_t> incb = {
+            {"Consonant", kIncbConsonant}, {"Extend", kIncbExtend}, {"Linker", kIncbLinker}};
+        std::string error;
+        for (const DataLine &line :
+             data_lines(unicode_data_lines("GraphemeBreakProperty.txt", error))) {
+            for (uint32_t cp = line.first; cp <= line.last; cp++) {
+                want[cp] |= gcb.at(line.values.at(0));
+            }
+        }
+        for (const DataLine &line :
+             data_lines(unicode_data_lines("DerivedCoreProperties.txt", error))) {
+            if (line.values.at(0) == "InCB") {
+                for (uint32_t cp = line.first; cp <= line.last; cp++) {
+                    want[cp] |= incb.at(line.values.at(1));
+                }
+            }
+        }
+        for (const DataLine &line : data_lines(unicode_data_lines("emoji-data.txt", error))) {
+            if (line.values.at(0) == "Extended_Pictographic") {
+                for (uint32_t cp = line.first; cp <= line.last; cp++) {
+                    want[cp] |= kExtPict;
+                }
+            }
+        }
+        error_ = new std::string(error);
+    }
+    static void TearDownTestSuite() {
+        delete expected_;
+        delete error_;
+    }
+    void SetUp() override {
+        ASSERT_TRUE(error_->empty()) << *error_;
+    }
+
+    static std::vector<uint8_t> *expected_;
+    static std::string *error_;
+};
+std::vector<uint8_t> *GraphemeTables::expected_ = nullptr;
+std::string *GraphemeTables::error_ = nullptr;
+
+TEST_F(GraphemeTables, FollowTheVersionTheHeaderNames) {
+    EXPECT_STREQ(kGraphemeUnicodeVersion, STR_SLICE_UNICODE_VERSION);
+}
+
+TEST_F(GraphemeTables, EveryCodePointHasItsProperties) {
+    size_t wrong = 0;
+    for (uint32_t cp = 0; cp < kLimit; cp++) {
+        if (grapheme_properties(cp) != (*expected_)[cp] && ++wrong <= 20) {
+            ADD_FAILURE() << std::hex << "U+" << cp << ": table 0x" << +grapheme_properties(cp)
+                          << ", data 0x" << +(*expected_)[cp];
+        }
+    }
+    EXPECT_EQ(wrong, 0U);
+}
+
+TEST_F(GraphemeTables, AsciiAndEmojiLookupsAgree) {
+    for (unsigned c = 0; c < 0x80; c++) {
+        EXPECT_EQ(grapheme_properties_ascii(static_cast<unsigned char>(c)), (*expected_)[c]) << c;
+    }
+    for (unsigned low = 0; low < 0x1000; low++) {
+        EXPECT_EQ(grapheme_properties_emoji(low), (*expected_)[kGraphemeEmojiStart + low])
+            << std::hex << "U+" << kGraphemeEmojiStart + low;
+    }
+}
+
+// A row (the first two bytes of a three-byte character) is plain exactly when
+// all 64 characters it begins are well-formed and have no property.
+TEST_F(GraphemeTables, PlainRowsAreExactlyThoseOfNoProperty) {
+    size_t plain = 0;
+    for (uint32_t lead = 0xE0; lead <= 0xEF; lead++) {
+        for (uint32_t second = 0x80; second <= 0xBF; second++) {
+            const uint32_t first_cp = (lead & 0x0F) << 12 | (second & 0x3F) << 6;
+            bool want = !(lead == 0xE0 && second < 0xA0) && !(lead == 0xED && second >= 0xA0);
+            for (uint32_t cp = first_cp; cp < first_cp + 64 && want; cp++) {
+                want = (*expected_)[cp] == 0;
+            }
+            plain += want ? 1 : 0;
+            for (uint32_t third : {0x80U, 0xA5U, 0xBFU}) {
+                const uint32_t v = lead << 24 | second << 16 | third << 8 | 0x41;
+                EXPECT_EQ(grapheme_plain_three_byte(v), want) << std::hex << v;
+            }
+            // Not a three-byte character: never plain.
+            EXPECT_FALSE(grapheme_plain_three_byte(lead << 24 | second << 16 | 0x41 << 8));
+            EXPECT_FALSE(grapheme_plain_three_byte(lead << 24 | (second & 0x3F) << 16 | 0x8080));
+        }
+    }
+    EXPECT_GT(plain, 0U);
+    for (uint32_t lead : {0x41U, 0xC3U, 0xF0U, 0xF4U}) {
+        EXPECT_FALSE(grapheme_plain_three_byte(lead << 24 | 0x808080));
+    }
+}
+
+// The model the walks are held to knows its sample characters' properties
+// by hand: they must be this version's.
+TEST_F(GraphemeTables, ModelCharactersHaveTheirProperties) {
+    const uint8_t gcb[] = {0,
+                           kGcbCR,
+                           kGcbLF,
+                           kGcbControl,
+                           kGcbExtend,
+                           kGcbZWJ,
+                           kGcbRegionalIndicator,
+                           kGcbPrepend,
+                           kGcbSpacingMark,
+                           kGcbL,
+                           kGcbV,
+                           kGcbT,
+                           kGcbLV,
+                           kGcbLVT};
+    const uint8_t incb[] = {0, kIncbConsonant, kIncbExtend, kIncbLinker};
+    for (const ModelChar &c : kModelChars) {
+        const uint8_t want =
+            static_cast<uint8_t>(gcb[static_cast<int>(c.gcb)] | incb[static_cast<int>(c.incb)] |
+                                 (c.pict ? kExtPict : 0));
+        EXPECT_EQ((*expected_)[c.cp], want) << std::hex << "U+" << static_cast<uint32_t>(c.cp);
+    }
+}
+
+}  // namespace
