@@ -66,7 +66,7 @@ elseif(NOT WIN32)
 endif()
 
 # The exports, from str_slice.exports, in each linker's own form.
-file(STRINGS ${PROJECT_SOURCE_DIR}/str_slice.exports str_slice_exports REGEX "^[A-Za-z_]")
+file(STRINGS ${PROJECT_SOURCE_DIR}/src/str_slice.exports str_slice_exports REGEX "^[A-Za-z_]")
 set(version_script "/* Made from str_slice.exports. */\n{\n  global:\n")
 set(def_file "; Made from str_slice.exports.\nEXPORTS\n")
 set(apple_list "")

@@ -39,8 +39,8 @@ expect_broken() {
   echo "$name: caught"
   grep -m1 "BROKEN" <<<"$report"
 }
-expect_broken removed_routine str_slice_n '/^str_slice_n$/d' str_slice.exports
+expect_broken removed_routine str_slice_n '/^str_slice_n$/d' src/str_slice.exports
 expect_broken changed_signature str_slice_n \
   's/str_slice_n(const char \*buf, size_t len,/str_slice_n(const char *buf, uint32_t len,/' \
-  str_slice.h str_slice.cpp
+  include/str_slice.h src/str_slice.cpp
 echo "the ABI promise holds, and is checked"

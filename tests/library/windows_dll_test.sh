@@ -23,7 +23,7 @@ dll=$prefix/bin/libstr_slice.dll
 # The export table's names, against str_slice.exports.
 exports=$("$objdump" -p "$dll" |
   sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/s/^\t\[ *[0-9]*\] //p' | sort | tr '\n' ' ')
-want=$(grep -E '^[A-Za-z_]' "$src/str_slice.exports" | sort | tr '\n' ' ')
+want=$(grep -E '^[A-Za-z_]' "$src/src/str_slice.exports" | sort | tr '\n' ' ')
 [ "$exports" = "$want" ] || fail "the DLL exports '$exports', not '$want'"
 echo "exports: $exports"
 "$src/tests/program/imported_dlls_test.sh" "$objdump" "$dll"

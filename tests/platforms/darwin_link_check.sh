@@ -47,7 +47,7 @@ version=$(sed -n 's/^  VERSION \([0-9.]*\)$/\1/p' CMakeLists.txt)
 dylib=$work/shared/libstr_slice.$version.dylib
 [ -f "$dylib" ] || fail "no $dylib"
 exports=$("$nm" -gU "$dylib" | awk '{print $3}' | sed 's/^_//' | sort | tr '\n' ' ')
-want=$(grep -E '^[A-Za-z_]' str_slice.exports | sort | tr '\n' ' ')
+want=$(grep -E '^[A-Za-z_]' src/str_slice.exports | sort | tr '\n' ' ')
 [ "$exports" = "$want" ] || fail "the .dylib exports '$exports', not '$want'"
 echo "$(basename "$dylib") exports: $exports"
 id=$("$objdump" --macho --private-headers "$dylib" | sed -n '/LC_ID_DYLIB/,/name/s/^ *name \([^ ]*\).*/\1/p')

@@ -21,7 +21,7 @@ needed() {
 # The man page links a package installs, "NAME PAGE" a line: every exported
 # name but the two pages themselves, str_slice(3) and str_span(3).
 man_links() {
-  grep -E '^[A-Za-z_]' "$1/str_slice.exports" | grep -v -x -e str_slice -e str_span |
+  grep -E '^[A-Za-z_]' "$1/src/str_slice.exports" | grep -v -x -e str_slice -e str_span |
     while read -r name; do
       case $name in
         str_span*) echo "$name str_span" ;;
@@ -32,5 +32,5 @@ man_links() {
 
 # The exports, sorted, each followed by a space.
 exported_names() {
-  grep -E '^[A-Za-z_]' "$1/str_slice.exports" | sort | tr '\n' ' '
+  grep -E '^[A-Za-z_]' "$1/src/str_slice.exports" | sort | tr '\n' ' '
 }

@@ -7,8 +7,17 @@
 // std::nullopt wherever the C routine gives NULL: an index out of range, an
 // empty range, an empty text, or (for code points and clusters) ill-formed
 // UTF-8 where the call looks. The view lives as long as the text it points into.
+// Under C++20 each also takes a std::u8string_view (a u8"..." literal) and
+// gives a std::u8string_view.
 #ifndef STR_SLICE_HPP
 #define STR_SLICE_HPP
+
+#if !defined(__cplusplus)
+#error "str_slice.hpp is the C++ header; from C, include str_slice.h"
+#elif __cplusplus < 201703L && !(defined(_MSVC_LANG) && _MSVC_LANG >= 201703L)
+// It gives std::string_view and std::optional, both C++17.
+#error "str_slice.hpp needs C++17 or later; from older C++, include str_slice.h"
+#endif
 
 #include <cstddef>
 #include <cstdint>
@@ -28,6 +37,21 @@ inline std::optional<std::string_view> view_of(std::string_view text, int found,
     }
     return std::string_view(text.data() + from, to - from);
 }
+
+#if defined(__cpp_char8_t) && defined(__cpp_lib_char8_t)
+// The same text seen as UTF-8 code units, and the view given back as such.
+inline std::string_view as_chars(std::u8string_view text) noexcept {
+    return {reinterpret_cast<const char *>(text.data()), text.size()};
+}
+
+inline std::optional<std::u8string_view> as_u8(std::u8string_view text,
+                                               std::optional<std::string_view> slice) noexcept {
+    if (!slice) {
+        return std::nullopt;
+    }
+    return text.substr(static_cast<size_t>(slice->data() - as_chars(text).data()), slice->size());
+}
+#endif
 
 }  // namespace detail
 
@@ -58,6 +82,23 @@ inline std::optional<std::string_view> graphemes(std::string_view text, int64_t 
     const int found = str_span_graphemes_n(text.data(), text.size(), start, end, &from, &to);
     return detail::view_of(text, found, from, to);
 }
+
+#if defined(__cpp_char8_t) && defined(__cpp_lib_char8_t)
+inline std::optional<std::u8string_view> bytes(std::u8string_view text, int64_t start,
+                                               int64_t end) noexcept {
+    return detail::as_u8(text, bytes(detail::as_chars(text), start, end));
+}
+
+inline std::optional<std::u8string_view> code_points(std::u8string_view text, int64_t start,
+                                                     int64_t end) noexcept {
+    return detail::as_u8(text, code_points(detail::as_chars(text), start, end));
+}
+
+inline std::optional<std::u8string_view> graphemes(std::u8string_view text, int64_t start,
+                                                   int64_t end) noexcept {
+    return detail::as_u8(text, graphemes(detail::as_chars(text), start, end));
+}
+#endif
 
 }  // namespace strslice
 

@@ -4,12 +4,51 @@
 #include <stddef.h>
 #include <stdint.h>
 
+/* This header's version, the library's it was installed with. */
+#define STR_SLICE_VERSION_MAJOR 1
+#define STR_SLICE_VERSION_MINOR 6
+#define STR_SLICE_VERSION_PATCH 0
+#define STR_SLICE_VERSION "1.6.0"
+/* The same as one number, for #if: major * 10000 + minor * 100 + patch. */
+#define STR_SLICE_VERSION_NUMBER 10600
+
 /*
  * The Unicode version whose grapheme cluster rules and properties the
  * cluster routines follow (str_slice_graphemes and its kin), as a string.
  * Set by the table generator with the tables it makes.
  */
 #define STR_SLICE_UNICODE_VERSION "17.0.0"
+
+/*
+ * What the compiler can check of a call: a copy is a fresh block nothing else
+ * points to (malloc), and dropping it leaks it (nodiscard, warn_unused_result).
+ * Each compiles away where the compiler lacks it; none changes the ABI.
+ * Define STR_SLICE_NO_ATTRIBUTES to leave them all out.
+ */
+#if defined(__has_attribute) && !defined(STR_SLICE_NO_ATTRIBUTES)
+#if __has_attribute(malloc)
+#define STR_SLICE_MALLOC __attribute__((malloc))
+#endif
+#if __has_attribute(warn_unused_result)
+#define STR_SLICE_GNU_NODISCARD __attribute__((warn_unused_result))
+#endif
+#endif
+#if defined(STR_SLICE_NO_ATTRIBUTES)
+#define STR_SLICE_NODISCARD
+#elif defined(__cplusplus) && __cplusplus >= 201703L
+#define STR_SLICE_NODISCARD [[nodiscard]]
+#elif !defined(__cplusplus) && defined(__STDC_VERSION__) && __STDC_VERSION__ >= 202311L
+#define STR_SLICE_NODISCARD [[nodiscard]]
+#elif defined(STR_SLICE_GNU_NODISCARD)
+#define STR_SLICE_NODISCARD STR_SLICE_GNU_NODISCARD
+#else
+#define STR_SLICE_NODISCARD
+#endif
+#ifndef STR_SLICE_MALLOC
+#define STR_SLICE_MALLOC
+#endif
+/* A routine that returns a fresh block for the caller to free. */
+#define STR_SLICE_ALLOCATES STR_SLICE_NODISCARD STR_SLICE_MALLOC
 
 #ifdef __cplusplus
 extern "C" {
@@ -32,7 +71,7 @@ extern "C" {
  * end - 1, so the cost follows the slice, not the string. A negative index
  * needs the length: one scan of the whole string.
  */
-char *str_slice(const char *str, int32_t start, int32_t end);
+STR_SLICE_ALLOCATES char *str_slice(const char *str, int32_t start, int32_t end);
 
 /*
  * The same rules on a buffer whose length the caller knows: the first `len`
@@ -45,7 +84,7 @@ char *str_slice(const char *str, int32_t start, int32_t end);
  * NULs included, then one NUL. Only bytes [from, to) of `buf` are read, so the
  * cost follows the slice for every sign of index. No pair of indexes overflows.
  */
-char *str_slice_n(const char *buf, size_t len, int64_t start, int64_t end);
+STR_SLICE_ALLOCATES char *str_slice_n(const char *buf, size_t len, int64_t start, int64_t end);
 
 /*
  * The same rules counted in characters of UTF-8 text: indexes count Unicode
@@ -65,7 +104,7 @@ char *str_slice_n(const char *buf, size_t len, int64_t start, int64_t end);
  * follows the slice. A caller who must refuse any malformed string validates
  * the whole string first.
  */
-char *str_slice_utf8(const char *str, int32_t start, int32_t end);
+STR_SLICE_ALLOCATES char *str_slice_utf8(const char *str, int32_t start, int32_t end);
 
 /*
  * str_slice_utf8 on the first `len` bytes of `buf`, which needs no terminator;
@@ -74,7 +113,7 @@ char *str_slice_utf8(const char *str, int32_t start, int32_t end);
  * before the slice's first character is read, so a suffix costs what the
  * suffix holds, like a prefix.
  */
-char *str_slice_utf8_n(const char *buf, size_t len, int64_t start, int64_t end);
+STR_SLICE_ALLOCATES char *str_slice_utf8_n(const char *buf, size_t len, int64_t start, int64_t end);
 
 /*
  * The same rules counted in grapheme clusters, the characters a reader sees:
@@ -99,7 +138,7 @@ char *str_slice_utf8_n(const char *buf, size_t len, int64_t start, int64_t end);
  * The cost follows the slice, but for those look-back runs: a long run of
  * regional indicators is counted back to its start.
  */
-char *str_slice_graphemes(const char *str, int32_t start, int32_t end);
+STR_SLICE_ALLOCATES char *str_slice_graphemes(const char *str, int32_t start, int32_t end);
 
 /*
  * str_slice_graphemes on the first `len` bytes of `buf`, which needs no
@@ -107,7 +146,8 @@ char *str_slice_graphemes(const char *str, int32_t start, int32_t end);
  * NULL also when `buf` is NULL or `len` is 0 or above INT64_MAX. A code point
  * cut short by the end of `buf` where the call examines it gives NULL.
  */
-char *str_slice_graphemes_n(const char *buf, size_t len, int64_t start, int64_t end);
+STR_SLICE_ALLOCATES char *str_slice_graphemes_n(const char *buf, size_t len, int64_t start,
+                                                int64_t end);
 
 /*
  * Spans: where a slice lies, without a copy. Each routine takes the same
