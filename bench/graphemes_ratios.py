@@ -53,6 +53,7 @@ def main():
     print(f"goal: 16-cluster prefix (both forms) and str_slice_graphemes_n's 16-cluster suffix "
           f"of {size_name(largest)} within 4x of {size_name(small)}: worst {growth:.2f}x, "
           f"{verdict(growth <= 4)}")
+    short = []
     for peer, limit in (("utf8proc", 0.25), ("icu", 0.1)):
         ratios = {kind: max(t["whole", impl, kind, mid] / t["whole", peer, kind, mid]
                             for impl in OURS) for kind in KINDS}
@@ -60,6 +61,12 @@ def main():
         each = ", ".join(f"{kind} {ratio:.3f}" for kind, ratio in ratios.items())
         print(f"goal: whole text at {size_name(mid)} at most {limit}x {peer}: worst {worst:.3f}x "
               f"({each}), {verdict(worst <= limit)}")
+        low, high = min(ratios, key=ratios.get), max(ratios, key=ratios.get)
+        short.append(f"{ratios[low]:.3f} ({low}) to {ratios[high]:.3f} ({high}) times {peer}")
+    # The README quotes this line's figures (tests/library/readme_figures.py holds it to them).
+    print(f"in short: a 16-cluster prefix or _n suffix of {size_name(largest)} at most "
+          f"{growth:.2f}x one of {size_name(small)}; a whole {size_name(mid)} text "
+          + ", ".join(short))
 
 
 if __name__ == "__main__":

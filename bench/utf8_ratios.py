@@ -106,6 +106,13 @@ def main():
                      for impl in ("str_slice_utf8", "str_slice_utf8_n"))
     print(f"goal: whole ASCII text of {size_name(largest)} within 1.5x of malloc + memcpy: "
           f"worst {ascii_copy:.2f}x, {verdict(ascii_copy <= 1.5)}")
+    # The README quotes this line's figures (tests/library/readme_figures.py holds it to them).
+    glib = {script: max(t["whole", impl, script, mid] / t["whole", "glib", script, mid]
+                        for impl in ("str_slice_utf8", "str_slice_utf8_n")) for script in SCRIPTS}
+    low, high = min(glib, key=glib.get), max(glib, key=glib.get)
+    print(f"in short: a 16-character prefix or _n suffix of {size_name(largest)} at most "
+          f"{growth:.2f}x one of {size_name(small)}; a whole {size_name(mid)} text, validated, "
+          f"{glib[low]:.2f} ({low}) to {glib[high]:.2f} ({high}) times GLib's g_utf8_substring")
 
 
 if __name__ == "__main__":

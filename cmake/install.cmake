@@ -4,15 +4,25 @@ include(CMakePackageConfigHelpers)
 set(STR_SLICE_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/str_slice)
 
 # Components: Runtime is what a program needs to run, Development what it
-# needs to build.
-install(TARGETS str_slice ${str_slice_static} EXPORT str_slice-targets
+# needs to build. Each kind of library has its own export file, so a static
+# install beside a shared one (or over it, in the same prefix) adds to the
+# package and takes nothing away: str_slice-config.cmake picks between them.
+install(TARGETS str_slice EXPORT str_slice-${str_slice_kind}-targets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Development
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Runtime NAMELINK_COMPONENT Development
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime
   FILE_SET HEADERS DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT Development)
-install(EXPORT str_slice-targets
+install(EXPORT str_slice-${str_slice_kind}-targets
   NAMESPACE str_slice::
   DESTINATION ${STR_SLICE_CMAKE_DIR} COMPONENT Development)
+if(str_slice_static)
+  install(TARGETS str_slice_static EXPORT str_slice-static-targets
+    ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Development
+    FILE_SET HEADERS DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT Development)
+  install(EXPORT str_slice-static-targets
+    NAMESPACE str_slice::
+    DESTINATION ${STR_SLICE_CMAKE_DIR} COMPONENT Development)
+endif()
 
 configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/str_slice-config.cmake.in
   ${PROJECT_BINARY_DIR}/str_slice-config.cmake
@@ -42,8 +52,28 @@ foreach(dir LIBDIR INCLUDEDIR)
     set(STR_SLICE_PC_${dir} "\${prefix}/${CMAKE_INSTALL_${dir}}")
   endif()
 endforeach()
+# str_slice.pc links whichever library the linker prefers (the shared one
+# where both are installed); str_slice-static.pc names the archive itself, so
+# it links the static library wherever both lie.
+set(STR_SLICE_PC_NAME str_slice)
+set(STR_SLICE_PC_LIBS "-L\${libdir} -lstr_slice")
 configure_file(${CMAKE_CURRENT_LIST_DIR}/str_slice.pc.in ${PROJECT_BINARY_DIR}/str_slice.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/str_slice.pc DESTINATION ${pc_dir} COMPONENT Development)
+if(str_slice_kind STREQUAL "static")
+  set(static_target str_slice)
+else()
+  set(static_target ${str_slice_static})
+endif()
+if(static_target)
+  set(STR_SLICE_PC_NAME str_slice-static)
+  set(STR_SLICE_PC_LIBS "\${libdir}/$<TARGET_FILE_NAME:${static_target}>")
+  configure_file(${CMAKE_CURRENT_LIST_DIR}/str_slice.pc.in
+    ${PROJECT_BINARY_DIR}/str_slice-static.pc.in @ONLY)
+  file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/str_slice-static.pc
+    INPUT ${PROJECT_BINARY_DIR}/str_slice-static.pc.in)
+  install(FILES ${PROJECT_BINARY_DIR}/str_slice-static.pc DESTINATION ${pc_dir}
+    COMPONENT Development)
+endif()
 
 # One man page a family, str_slice(3) and str_span(3); every other routine's
 # page is a link to its family's, so each exported name has a page.

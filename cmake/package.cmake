@@ -11,8 +11,19 @@ set(CPACK_PACKAGE_CHECKSUM SHA256)
 set(CPACK_THREADS 0)
 set(CPACK_STRIP_FILES ON)
 
-set(STR_SLICE_MAINTAINER "str_slice authors <str-slice@example.org>" CACHE STRING
-    "The Maintainer field of the Debian packages")
+# Whoever builds the packages signs them: DEBFULLNAME and DEBEMAIL, as Debian's
+# own tools read them, give the default; -DSTR_SLICE_MAINTAINER="Name <mail>" sets it.
+if(DEFINED ENV{DEBFULLNAME} AND DEFINED ENV{DEBEMAIL})
+  set(maintainer "$ENV{DEBFULLNAME} <$ENV{DEBEMAIL}>")
+else()
+  set(maintainer "str_slice authors <str-slice@example.org>")
+endif()
+set(STR_SLICE_MAINTAINER "${maintainer}" CACHE STRING
+    "The Maintainer field of the Debian packages (default: DEBFULLNAME <DEBEMAIL>)")
+if(STR_SLICE_MAINTAINER MATCHES "@example\\.org>$")
+  message(STATUS "str_slice packages: the maintainer is the placeholder '${STR_SLICE_MAINTAINER}'; "
+    "set DEBFULLNAME and DEBEMAIL, or -DSTR_SLICE_MAINTAINER=\"Name <mail>\", to sign them")
+endif()
 set(CPACK_PACKAGE_CONTACT "${STR_SLICE_MAINTAINER}")
 
 set(CPACK_GENERATOR TGZ)
@@ -47,23 +58,32 @@ set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION libs)
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
-# ldconfig runs from a dpkg trigger, as Debian asks. (CPack also writes
-# postinst and postrm scripts that call it; lintian warns, nothing breaks.)
+# ldconfig runs from a dpkg trigger, as Debian asks; the postinst and postrm
+# that CPack writes to call it are taken out again once the package is built.
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_EXTRA ${CMAKE_CURRENT_LIST_DIR}/debian/triggers)
-set(deb_about "str_slice copies a slice of a C string into a fresh block, by bytes or by
-UTF-8 characters. Indexes may count back from the end, and every request out
-of range, empty or unmet gives NULL instead of being clamped.
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/deb-drop-ldconfig-scripts.cmake)
+# The synopsis is the project's summary, begun in lower case as Debian writes it.
+string(SUBSTRING "${PROJECT_DESCRIPTION}" 0 1 first)
+string(SUBSTRING "${PROJECT_DESCRIPTION}" 1 -1 rest)
+string(TOLOWER "${first}" first)
+set(deb_synopsis "${first}${rest}")
+set(deb_about "str_slice slices C strings and buffers by bytes, by UTF-8 code points or
+by grapheme clusters (the characters a reader sees, as Unicode ${STR_SLICE_UNICODE_VERSION}
+defines them), as a fresh copy, as a span of offsets or, from C++17, as a
+std::string_view. Indexes may count back from the end; every request out of
+range, empty, cutting a character or meeting ill-formed UTF-8 gives NULL
+instead of being clamped, and a call reads only what its slice needs.
 ")
-set(CPACK_DEBIAN_RUNTIME_DESCRIPTION "slice C strings by bytes or UTF-8 characters (shared library)
+set(CPACK_DEBIAN_RUNTIME_DESCRIPTION "${deb_synopsis} (shared library)
 ${deb_about}
 This package holds the shared library.")
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME libstr-slice-dev)
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS "${deb_runtime} (= ${deb_version})")
-set(CPACK_DEBIAN_DEVELOPMENT_DESCRIPTION "slice C strings by bytes or UTF-8 characters (development files)
+set(CPACK_DEBIAN_DEVELOPMENT_DESCRIPTION "${deb_synopsis} (development files)
 ${deb_about}
-This package holds the header, the static library, the CMake package, the
-pkg-config file and the man pages.")
+This package holds the C and C++ headers, the static library, the CMake
+package, the pkg-config files and the man pages.")
 
 # The Debian changelog entry, dated as the release is in CHANGELOG.md.
 file(STRINGS ${PROJECT_SOURCE_DIR}/CHANGELOG.md release_line REGEX "^## ${PROJECT_VERSION} - ")

@@ -79,12 +79,13 @@ expect_files "$dev" "$(
       usr/share/man/man3
     echo "-rw-r--r-- root/root usr/include/str_slice.h"
     echo "-rw-r--r-- root/root usr/include/str_slice.hpp"
-    for f in config config-version targets targets-release; do
+    for f in config config-version {shared,static}-targets{,-release}; do
       echo "-rw-r--r-- root/root $libdir/cmake/str_slice/str_slice-$f.cmake"
     done
     echo "-rw-r--r-- root/root $libdir/libstr_slice.a"
     echo "lrwxrwxrwx root/root $libdir/libstr_slice.so -> libstr_slice.so.1"
     echo "-rw-r--r-- root/root $libdir/pkgconfig/str_slice.pc"
+    echo "-rw-r--r-- root/root $libdir/pkgconfig/str_slice-static.pc"
     for f in changelog.Debian.gz changelog.gz copyright; do
       echo "-rw-r--r-- root/root usr/share/doc/libstr-slice-dev/$f"
     done
@@ -99,6 +100,20 @@ copyright=$(dpkg-deb --fsys-tarfile "$dev" | tar -xO ./usr/share/doc/libstr-slic
 grep -q 'Permission is hereby granted' <<<"$copyright" || fail "the copyright file holds no licence"
 dpkg-deb -e "$runtime" "$work/control"
 grep -qx 'activate-noawait ldconfig' "$work/control/triggers" || fail "no ldconfig trigger"
+for script in postinst postrm; do
+  [ ! -e "$work/control/$script" ] || fail "a $script beside the trigger:"$'\n'"$(cat "$work/control/$script")"
+done
+# Installed and removed in a scratch dpkg database: nothing is left behind
+# (a postrm would keep the package in the "rc" state until purged).
+dpkg_root=$work/dpkg-root
+mkdir -p "$dpkg_root/var/lib/dpkg/info" "$dpkg_root/var/lib/dpkg/updates"
+touch "$dpkg_root/var/lib/dpkg/status"
+dpkg_in() { dpkg --root="$dpkg_root" --force-not-root --log=/dev/null "$@"; }
+quiet dpkg_in --force-depends -i "$runtime" "$dev"
+quiet dpkg_in -r libstr-slice-dev libstr-slice1
+left=$(dpkg-query --admindir="$dpkg_root/var/lib/dpkg" -W -f='${db:Status-Abbrev}${Package}\n' 2>/dev/null || true)
+[ -z "$left" ] || fail "after removal dpkg still lists:"$'\n'"$left"
+echo "deb: installs, and removes leaving nothing"
 grep -qx "libstr_slice 1 libstr-slice1 (>= $version-1)" "$work/control/shlibs" || fail "shlibs"
 
 # lintian: errors fail; warnings are listed in the README.

@@ -1,0 +1,55 @@
+# Run by cpack after it has written each Debian package: the postinst and
+# postrm that CPack adds to a package holding a shared library only call
+# ldconfig, which the package's dpkg trigger already runs. They go, as
+# Debian asks; a postrm alone would also keep the package in dpkg's "rc"
+# state after `apt remove` until it is purged. Scripts that do anything else
+# are left in place.
+cmake_policy(VERSION 3.25)
+if(NOT CPACK_GENERATOR STREQUAL "DEB")
+  return()
+endif()
+find_program(ar_program ar REQUIRED)
+find_program(tar_program tar REQUIRED)
+find_program(gzip_program gzip REQUIRED)
+set(cpack_script_postinst "#!/bin/sh\n\nset -e\n\nif [ \"$1\" = \"configure\" ]; then\n\tldconfig\nfi\n")
+set(cpack_script_postrm "#!/bin/sh\n\nset -e\n\nif [ \"$1\" = \"remove\" ]; then\n\tldconfig\nfi\n")
+
+function(run)
+  execute_process(COMMAND ${ARGN} WORKING_DIRECTORY ${work} COMMAND_ERROR_IS_FATAL ANY)
+endfunction()
+
+foreach(deb IN LISTS CPACK_PACKAGE_FILES)
+  if(NOT deb MATCHES "\\.deb$")
+    continue()
+  endif()
+  get_filename_component(name ${deb} NAME_WE)
+  set(work ${CPACK_TOPLEVEL_DIRECTORY}/drop-ldconfig/${name})
+  file(REMOVE_RECURSE ${work})
+  file(MAKE_DIRECTORY ${work}/control)
+  run(${ar_program} x ${deb} control.tar.gz)
+  run(${tar_program} -xzf ${work}/control.tar.gz -C ${work}/control)
+  set(dropped FALSE)
+  foreach(script IN ITEMS postinst postrm)
+    if(EXISTS ${work}/control/${script})
+      file(READ ${work}/control/${script} content)
+      if(content STREQUAL cpack_script_${script})
+        file(REMOVE ${work}/control/${script})
+        set(dropped TRUE)
+      endif()
+    endif()
+  endforeach()
+  if(NOT dropped)
+    continue()
+  endif()
+  file(GLOB members RELATIVE ${work}/control ${work}/control/*)
+  list(SORT members)
+  list(TRANSFORM members PREPEND ./)
+  # Owned by root and dated as the package's own files, as cpack packs them.
+  file(TIMESTAMP ${work}/control/control mtime "%s" UTC)
+  run(${tar_program} -C ${work}/control --owner=0 --group=0 --numeric-owner --mtime=@${mtime}
+    --format=gnu -cf ${work}/control.tar ${members})
+  file(REMOVE ${work}/control.tar.gz)
+  run(${gzip_program} -9n ${work}/control.tar)
+  run(${ar_program} r ${deb} control.tar.gz)
+  message(STATUS "str_slice: ${name}.deb: ldconfig's maintainer scripts left to its trigger")
+endforeach()
