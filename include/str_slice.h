@@ -170,6 +170,61 @@ int str_span_graphemes(const char *str, int32_t start, int32_t end, size_t *from
 int str_span_graphemes_n(const char *buf, size_t len, int64_t start, int64_t end, size_t *from,
                          size_t *to);
 
+/*
+ * Heads and tails: the longest prefix [0, *to) or suffix [*from, len) of the
+ * text that holds at most `max_units` code points (_utf8) or grapheme
+ * clusters (_graphemes, counted as str_slice_graphemes counts them) and at
+ * most `max_bytes` bytes, never splitting a unit. SIZE_MAX for a budget
+ * means none. They return 1 and store the offset, or 0 and write nothing;
+ * 0 only when the text or the out-parameter is NULL or when a code point
+ * they examine is not well-formed UTF-8. An empty result is a success (a
+ * budget of 0, an empty text, a first unit larger than the byte budget), and
+ * so is the whole text (*to == len, *from == 0: nothing was cut).
+ *
+ * What they examine, and so what they cost, follows the result: the units
+ * they return and, past them, only what decides where the result ends. For
+ * code points: where the byte budget stops a head, the lead byte of the next
+ * code point (its announced length says it does not fit); where the unit
+ * budget does, nothing. A tail mirrors this, stepping back over the
+ * continuation bytes of a code point that starts before the budget. For
+ * clusters: as the slices, the code point after a head's last cluster and
+ * before a tail's first, and the run a rule looks back over before a tail;
+ * with a byte budget, nothing past the first code point that starts at or
+ * after it. A budget of 0 examines nothing (a terminated tail still measures
+ * the length with strlen, as every terminated tail does).
+ */
+int str_head_utf8(const char *str, size_t max_units, size_t max_bytes, size_t *to);
+int str_head_utf8_n(const char *buf, size_t len, size_t max_units, size_t max_bytes, size_t *to);
+int str_tail_utf8(const char *str, size_t max_units, size_t max_bytes, size_t *from);
+int str_tail_utf8_n(const char *buf, size_t len, size_t max_units, size_t max_bytes, size_t *from);
+int str_head_graphemes(const char *str, size_t max_units, size_t max_bytes, size_t *to);
+int str_head_graphemes_n(const char *buf, size_t len, size_t max_units, size_t max_bytes,
+                         size_t *to);
+int str_tail_graphemes(const char *str, size_t max_units, size_t max_bytes, size_t *from);
+int str_tail_graphemes_n(const char *buf, size_t len, size_t max_units, size_t max_bytes,
+                         size_t *from);
+
+/*
+ * Counts: 1 and the number of code points (_utf8) or grapheme clusters
+ * (_graphemes) of the whole text in *count (0 for an empty text), or 0 and
+ * nothing written when the text or `count` is NULL or any byte is not
+ * well-formed UTF-8.
+ */
+int str_count_utf8(const char *str, size_t *count);
+int str_count_utf8_n(const char *buf, size_t len, size_t *count);
+int str_count_graphemes(const char *str, size_t *count);
+int str_count_graphemes_n(const char *buf, size_t len, size_t *count);
+
+/*
+ * Validation: the length of the longest well-formed UTF-8 prefix of the text,
+ * so the text's length exactly when all of it is well-formed, and otherwise
+ * the offset of the first byte of the first ill-formed sequence (an overlong
+ * form, a surrogate, a code point above U+10FFFF, a byte that starts no
+ * character, a sequence cut short). 0 for NULL.
+ */
+size_t str_valid_utf8(const char *str);
+size_t str_valid_utf8_n(const char *buf, size_t len);
+
 #ifdef __cplusplus
 }
 #endif

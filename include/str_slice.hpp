@@ -83,6 +83,90 @@ inline std::optional<std::string_view> graphemes(std::string_view text, int64_t 
     return detail::view_of(text, found, from, to);
 }
 
+// Heads and tails: the longest prefix or suffix of `text` holding at most
+// `max_units` code points or grapheme clusters and at most `max_bytes` bytes
+// (npos: no budget), as str_head_utf8_n and its kin find it. An empty text is
+// an empty result, never std::nullopt, which means ill-formed UTF-8 where
+// the call looks.
+namespace detail {
+
+using Edge = int (*)(const char *, size_t, size_t, size_t, size_t *);
+
+inline std::optional<std::string_view> head(Edge edge, std::string_view text, size_t max_units,
+                                            size_t max_bytes) noexcept {
+    size_t to = 0;
+    if (text.empty()) {
+        return text.substr(0, 0);
+    }
+    if (edge(text.data(), text.size(), max_units, max_bytes, &to) == 0) {
+        return std::nullopt;
+    }
+    return text.substr(0, to);
+}
+
+inline std::optional<std::string_view> tail(Edge edge, std::string_view text, size_t max_units,
+                                            size_t max_bytes) noexcept {
+    size_t from = 0;
+    if (text.empty()) {
+        return text.substr(text.size());
+    }
+    if (edge(text.data(), text.size(), max_units, max_bytes, &from) == 0) {
+        return std::nullopt;
+    }
+    return text.substr(from);
+}
+
+inline std::optional<size_t> count(int (*counter)(const char *, size_t, size_t *),
+                                   std::string_view text) noexcept {
+    size_t n = 0;
+    if (text.empty()) {
+        return 0;
+    }
+    if (counter(text.data(), text.size(), &n) == 0) {
+        return std::nullopt;
+    }
+    return n;
+}
+
+}  // namespace detail
+
+inline std::optional<std::string_view> head_code_points(
+    std::string_view text, size_t max_units, size_t max_bytes = std::string_view::npos) noexcept {
+    return detail::head(str_head_utf8_n, text, max_units, max_bytes);
+}
+
+inline std::optional<std::string_view> tail_code_points(
+    std::string_view text, size_t max_units, size_t max_bytes = std::string_view::npos) noexcept {
+    return detail::tail(str_tail_utf8_n, text, max_units, max_bytes);
+}
+
+inline std::optional<std::string_view> head_graphemes(
+    std::string_view text, size_t max_units, size_t max_bytes = std::string_view::npos) noexcept {
+    return detail::head(str_head_graphemes_n, text, max_units, max_bytes);
+}
+
+inline std::optional<std::string_view> tail_graphemes(
+    std::string_view text, size_t max_units, size_t max_bytes = std::string_view::npos) noexcept {
+    return detail::tail(str_tail_graphemes_n, text, max_units, max_bytes);
+}
+
+// How many code points or clusters `text` holds (0 when empty), or
+// std::nullopt when any of it is not well-formed UTF-8.
+inline std::optional<size_t> count_code_points(std::string_view text) noexcept {
+    return detail::count(str_count_utf8_n, text);
+}
+
+inline std::optional<size_t> count_graphemes(std::string_view text) noexcept {
+    return detail::count(str_count_graphemes_n, text);
+}
+
+// The length of the longest well-formed UTF-8 prefix of `text`: text.size()
+// when all of it is well-formed, else where the first ill-formed sequence
+// begins.
+inline size_t valid_utf8_length(std::string_view text) noexcept {
+    return text.empty() ? 0 : str_valid_utf8_n(text.data(), text.size());
+}
+
 #if defined(__cpp_char8_t) && defined(__cpp_lib_char8_t)
 inline std::optional<std::u8string_view> bytes(std::u8string_view text, int64_t start,
                                                int64_t end) noexcept {
@@ -97,6 +181,42 @@ inline std::optional<std::u8string_view> code_points(std::u8string_view text, in
 inline std::optional<std::u8string_view> graphemes(std::u8string_view text, int64_t start,
                                                    int64_t end) noexcept {
     return detail::as_u8(text, graphemes(detail::as_chars(text), start, end));
+}
+
+inline std::optional<std::u8string_view> head_code_points(
+    std::u8string_view text, size_t max_units,
+    size_t max_bytes = std::u8string_view::npos) noexcept {
+    return detail::as_u8(text, head_code_points(detail::as_chars(text), max_units, max_bytes));
+}
+
+inline std::optional<std::u8string_view> tail_code_points(
+    std::u8string_view text, size_t max_units,
+    size_t max_bytes = std::u8string_view::npos) noexcept {
+    return detail::as_u8(text, tail_code_points(detail::as_chars(text), max_units, max_bytes));
+}
+
+inline std::optional<std::u8string_view> head_graphemes(
+    std::u8string_view text, size_t max_units,
+    size_t max_bytes = std::u8string_view::npos) noexcept {
+    return detail::as_u8(text, head_graphemes(detail::as_chars(text), max_units, max_bytes));
+}
+
+inline std::optional<std::u8string_view> tail_graphemes(
+    std::u8string_view text, size_t max_units,
+    size_t max_bytes = std::u8string_view::npos) noexcept {
+    return detail::as_u8(text, tail_graphemes(detail::as_chars(text), max_units, max_bytes));
+}
+
+inline std::optional<size_t> count_code_points(std::u8string_view text) noexcept {
+    return count_code_points(detail::as_chars(text));
+}
+
+inline std::optional<size_t> count_graphemes(std::u8string_view text) noexcept {
+    return count_graphemes(detail::as_chars(text));
+}
+
+inline size_t valid_utf8_length(std::u8string_view text) noexcept {
+    return valid_utf8_length(detail::as_chars(text));
 }
 #endif
 

@@ -404,11 +404,14 @@ struct AheadTerminated {
 // point after it has been examined; each wanted boundary takes at least a
 // byte, so the bytes [q, q + n - found) are examined whatever the text holds.
 template <class Ahead, bool kStretches>
-const char *walk_forward(Ahead &ahead, const char *p, uint64_t n) {
+const char *walk_forward(Ahead &ahead, const char *p, uint64_t n, GraphemeReach *reach) {
     if (n == 0) {
         return p;
     }
     if (ahead.ends_at(p)) {
+        if (reach != nullptr) {
+            *reach = GraphemeReach{p, 0};
+        }
         return nullptr;
     }
     uint32_t cp = 0;
@@ -481,7 +484,13 @@ const char *walk_forward(Ahead &ahead, const char *p, uint64_t n) {
             }
         }
         if (ahead.ends_at(q)) {
-            return ++found == n ? q : nullptr;
+            if (++found == n) {
+                return q;
+            }
+            if (reach != nullptr) {
+                *reach = GraphemeReach{q, found};
+            }
+            return nullptr;
         }
         const auto lead = static_cast<unsigned char>(*q);
         uint8_t props = 0;
@@ -610,20 +619,115 @@ int joins_looking_back(const char *first, const char *r, uint8_t left, uint8_t r
 
 const char *grapheme_forward(const char *p, uint64_t n, const char *limit) {
     AheadBounded ahead{limit};
-    return walk_forward<AheadBounded, true>(ahead, p, n);
+    return walk_forward<AheadBounded, true>(ahead, p, n, nullptr);
 }
 
 const char *grapheme_forward_terminated(const char *p, uint64_t n) {
     // A short walk is built without the stretches, which would only be
     // asked for and refused at every code point.
     AheadTerminated ahead{p};
-    return n < AheadTerminated::kStretchFrom ? walk_forward<AheadTerminated, false>(ahead, p, n)
-                                             : walk_forward<AheadTerminated, true>(ahead, p, n);
+    return n < AheadTerminated::kStretchFrom
+               ? walk_forward<AheadTerminated, false>(ahead, p, n, nullptr)
+               : walk_forward<AheadTerminated, true>(ahead, p, n, nullptr);
 }
 
-const char *grapheme_backward(const char *first, const char *p, uint64_t n) {
+const char *grapheme_forward_reach(const char *p, uint64_t n, const char *limit,
+                                   GraphemeReach &reach) {
+    AheadBounded ahead{limit};
+    return walk_forward<AheadBounded, true>(ahead, p, n, &reach);
+}
+
+const char *grapheme_forward_terminated_reach(const char *p, uint64_t n, GraphemeReach &reach) {
+    AheadTerminated ahead{p};
+    return n < AheadTerminated::kStretchFrom
+               ? walk_forward<AheadTerminated, false>(ahead, p, n, &reach)
+               : walk_forward<AheadTerminated, true>(ahead, p, n, &reach);
+}
+
+namespace {
+
+// The last boundary after p that lies no more than `budget` bytes on, at
+// most n clusters on, a code point at a time through the same machine. The
+// first code point is examined only when it fits (p is a boundary whatever
+// it is); after that, each code point up to the first that starts at or
+// after the budget, which decides whether a boundary lies there.
+template <class Ahead>
+const char *head_within(const Ahead &ahead, const char *p, uint64_t n, uint64_t budget) {
+    if (n == 0 || budget == 0 || ahead.ends_at(p)) {
+        return p;
+    }
+    const unsigned announced = utf8_detail::announced_length(static_cast<unsigned char>(*p));
+    if (announced == 0) {
+        return nullptr;
+    }
+    if (announced > budget) {
+        return p;
+    }
+    uint32_t cp = 0;
+    unsigned length = ahead.decode(p, cp);
+    if (length == 0) {
+        return nullptr;
+    }
+    unsigned state = kForward.step[kStart + grapheme_properties(cp)] & kRowBits;
+    const char *q = p + length;
+    const char *last = p;
+    uint64_t found = 0;
+    for (;;) {
+        if (static_cast<uint64_t>(q - p) > budget) {
+            return last;  // the cluster open at `last` runs past the budget
+        }
+        if (ahead.ends_at(q)) {
+            return q;
+        }
+        length = ahead.decode(q, cp);
+        if (length == 0) {
+            return nullptr;
+        }
+        const unsigned step = kForward.step[state + grapheme_properties(cp)];
+        if ((step >> 15) != 0) {  // kBoundary
+            last = q;
+            if (++found == n) {
+                return q;
+            }
+        }
+        state = step & kRowBits;
+        q += length;
+    }
+}
+
+}  // namespace
+
+const char *grapheme_head_within(const char *p, uint64_t n, const char *limit, uint64_t budget) {
+    return head_within(AheadBounded{limit}, p, n, budget);
+}
+
+const char *grapheme_head_within_terminated(const char *p, uint64_t n, uint64_t budget) {
+    return head_within(AheadTerminated{p}, p, n, budget);
+}
+
+namespace {
+
+// The backward walk of grapheme_backward, stopping before a cluster that
+// begins before `window` when one is given; where it meets `first` before the
+// n-th boundary, `reach` says so.
+const char *walk_backward(const char *first, const char *p, uint64_t n, const char *window,
+                          GraphemeReach *reach) {
     if (n == 0) {
         return p;
+    }
+    if (window != nullptr) {
+        // p is a boundary: a last code point that starts before the window
+        // is left out, its bytes inside stepped over, not examined.
+        const char *lead = p;
+        do {
+            if (p - lead == 4) {
+                return nullptr;
+            }
+            if (lead == window) {
+                return p;
+            }
+            --lead;
+        } while (utf8_detail::is_continuation(static_cast<unsigned char>(*lead)));
     }
     uint32_t cp = 0;
     unsigned length = utf8_decode_before(first, p, cp);
@@ -632,19 +736,26 @@ const char *grapheme_backward(const char *first, const char *p, uint64_t n) {
     }
     uint8_t right = grapheme_properties(cp);
     const char *q = p - length;
+    const char *last = p;
     const char *flags_from = nullptr;
     uint64_t found = 0;
     for (;;) {
         // Eight ASCII bytes with no CR before q: a boundary between each two
         // of them, and the one at q by the pair rule alone.
-        while (n - found > 8 && q - first >= 8 && ascii_without_cr(q - 8)) {
-            const uint8_t last = grapheme_properties_ascii(static_cast<unsigned char>(q[-1]));
-            found += 7 + (pair_rule(last, right) == Pair::joins ? 0 : 1);
+        while (window == nullptr && n - found > 8 && q - first >= 8 && ascii_without_cr(q - 8)) {
+            const uint8_t last_ascii = grapheme_properties_ascii(static_cast<unsigned char>(q[-1]));
+            found += 7 + (pair_rule(last_ascii, right) == Pair::joins ? 0 : 1);
             right = grapheme_properties_ascii(static_cast<unsigned char>(q[-8]));
             q -= 8;
         }
         if (q == first) {
-            return ++found == n ? q : nullptr;
+            if (++found == n) {
+                return q;
+            }
+            if (reach != nullptr) {
+                *reach = GraphemeReach{q, found};
+            }
+            return window != nullptr ? q : nullptr;
         }
         length = utf8_decode_before(first, q, cp);
         if (length == 0) {
@@ -668,12 +779,33 @@ const char *grapheme_backward(const char *first, const char *p, uint64_t n) {
                 break;
             }
         }
-        if (!joins && ++found == n) {
-            return q;
+        if (!joins) {
+            last = q;
+            if (++found == n) {
+                return q;
+            }
+        }
+        if (window != nullptr && r < window) {
+            return last;  // the cluster that holds [r, q) starts before the window
         }
         right = left;
         q = r;
     }
+}
+
+}  // namespace
+
+const char *grapheme_backward(const char *first, const char *p, uint64_t n) {
+    return walk_backward(first, p, n, nullptr, nullptr);
+}
+
+const char *grapheme_backward_reach(const char *first, const char *p, uint64_t n,
+                                    GraphemeReach &reach) {
+    return walk_backward(first, p, n, nullptr, &reach);
+}
+
+const char *grapheme_tail_within(const char *first, const char *p, uint64_t n, const char *window) {
+    return walk_backward(first, p, n, window, nullptr);
 }
 
 }  // namespace str_slice_internal

@@ -27,6 +27,40 @@ const char *grapheme_forward_terminated(const char *p, uint64_t n);
 // examined, and further back only the run a rule looks back over.
 const char *grapheme_backward(const char *first, const char *p, uint64_t n);
 
+// Where a walk met the end of the text (the start, walking back) before the
+// n-th boundary, every code point to it well-formed, and how many clusters it
+// had passed, that last one included.
+struct GraphemeReach {
+    const char *end;
+    uint64_t clusters;
+};
+
+// The walks above; where one gives nullptr because the text ends first,
+// `reach` says where and after how many clusters (left as it was when a code
+// point is ill-formed).
+const char *grapheme_forward_reach(const char *p, uint64_t n, const char *limit,
+                                   GraphemeReach &reach);
+const char *grapheme_forward_terminated_reach(const char *p, uint64_t n, GraphemeReach &reach);
+const char *grapheme_backward_reach(const char *first, const char *p, uint64_t n,
+                                    GraphemeReach &reach);
+
+// The last boundary after the boundary p at most n clusters on and at most
+// `budget` bytes on, in a text that ends at limit (or at its NUL). It
+// examines the code points of the clusters it takes and, after them, each
+// code point up to the first that starts at or after the budget, which
+// decides where the last cluster ends; a first code point that does not fit
+// only by its lead. nullptr when a code point it examines is ill-formed.
+const char *grapheme_head_within(const char *p, uint64_t n, const char *limit, uint64_t budget);
+const char *grapheme_head_within_terminated(const char *p, uint64_t n, uint64_t budget);
+
+// The first boundary before the boundary p at most n clusters back that is
+// not before `window` (first < window <= p). It examines the code points of
+// the clusters it takes, the one before the first of them and the runs the
+// rules look back over; a last code point that starts before the window
+// only by the continuation bytes stepped over. nullptr when a code point it
+// examines is ill-formed.
+const char *grapheme_tail_within(const char *first, const char *p, uint64_t n, const char *window);
+
 }  // namespace str_slice_internal
 
 #endif

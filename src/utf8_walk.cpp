@@ -245,4 +245,171 @@ bool utf8_whole(const char *from, const char *to) {
     return walk_forward(at, limit, unlimited) == Stop::out_of_bytes && at == limit;
 }
 
+const char *utf8_head(const char *p, const char *end, uint64_t units, uint64_t bytes) {
+    const auto *begin = reinterpret_cast<const Byte *>(p);
+    const auto available = static_cast<uint64_t>(end - p);
+    // The walk reads nothing at or past the budget's end.
+    const Byte *limit = begin + (bytes < available ? bytes : available);
+    const Byte *at = begin;
+    uint64_t n = units;
+    switch (walk_forward(at, limit, n)) {
+        case Stop::done:
+            return reinterpret_cast<const char *>(at);
+        case Stop::ill_formed:
+            return nullptr;
+        case Stop::out_of_bytes:
+            break;
+    }
+    if (at == limit) {
+        return reinterpret_cast<const char *>(at);  // the budget or the text ends here
+    }
+    // A character begun inside and not ended there: the length its lead
+    // announces says whether the budget leaves it out or the text cuts it short.
+    const bool over_budget = static_cast<uint64_t>(at - begin) + announced_length(*at) > bytes;
+    return over_budget ? reinterpret_cast<const char *>(at) : nullptr;
+}
+
+const char *utf8_head_terminated(const char *p, uint64_t units, uint64_t bytes) {
+    // As utf8_forward_terminated: measured no further than the characters
+    // still wanted can take, nor past the budget.
+    constexpr uint64_t kPiece = 16384;
+    constexpr uint64_t kFew = 32;
+    const auto *begin = reinterpret_cast<const Byte *>(p);
+    const Byte *at = begin;
+    const Byte *known = begin;
+    uint64_t n = units;
+    while (n >= kFew) {
+        switch (walk_forward(at, known, n)) {
+            case Stop::done:
+                return reinterpret_cast<const char *>(at);
+            case Stop::ill_formed:
+                return nullptr;
+            case Stop::out_of_bytes:
+                break;
+        }
+        const auto measured = static_cast<uint64_t>(known - begin);
+        uint64_t wanted =
+            at == known ? n : announced_length(*at) + (n - 1) - static_cast<uint64_t>(known - at);
+        wanted = wanted < bytes - measured ? wanted : bytes - measured;
+        wanted = wanted < kPiece ? wanted : kPiece;
+        const size_t more =
+            wanted == 0 ? 0 : ::strnlen(reinterpret_cast<const char *>(known), wanted);
+        if (more == 0) {
+            // The text or the budget ends at `known`; a character begun
+            // before it is over the budget, or cut short by the text.
+            if (at == known || static_cast<uint64_t>(at - begin) + announced_length(*at) > bytes) {
+                return reinterpret_cast<const char *>(at);
+            }
+            return nullptr;
+        }
+        known += more;
+    }
+    for (; n > 0; n--) {
+        const auto used = static_cast<uint64_t>(at - begin);
+        if (used == bytes || *at == 0) {
+            return reinterpret_cast<const char *>(at);
+        }
+        const unsigned length = announced_length(*at);
+        if (length == 0) {
+            return nullptr;
+        }
+        if (used + length > bytes) {
+            return reinterpret_cast<const char *>(at);
+        }
+        for (unsigned i = 1; i < length; i++) {
+            if (!is_continuation(at[i])) {
+                return nullptr;
+            }
+        }
+        if (!well_formed(at, length)) {
+            return nullptr;
+        }
+        at += length;
+    }
+    return reinterpret_cast<const char *>(at);
+}
+
+const char *utf8_tail(const char *first, const char *p, uint64_t units, uint64_t bytes) {
+    const auto *begin = reinterpret_cast<const Byte *>(first);
+    const auto *at = reinterpret_cast<const Byte *>(p);
+    const bool budgeted = bytes < static_cast<uint64_t>(at - begin);
+    // Nothing before the budget's start is read.
+    const Byte *window = budgeted ? at - bytes : begin;
+    uint64_t n = units;
+    if (!utf8_kernel().backward(window, at, n)) {
+        return nullptr;
+    }
+    while (n > 0) {
+        if (n >= 8 && at - window >= 8 && (load_word(at - 8) & kHighBits) == 0) {
+            at -= 8;
+            n -= 8;
+            continue;
+        }
+        if (at == window) {
+            return reinterpret_cast<const char *>(at);
+        }
+        const Byte *lead = at - 1;
+        while (is_continuation(*lead)) {
+            if (at - lead == 4) {
+                return nullptr;
+            }
+            if (lead == window) {
+                // A character that starts before the budget is left out; at
+                // the text's start, bytes that start none are ill-formed.
+                return budgeted ? reinterpret_cast<const char *>(at) : nullptr;
+            }
+            --lead;
+        }
+        const auto length = static_cast<unsigned>(at - lead);
+        if (announced_length(*lead) != length || !well_formed(lead, length)) {
+            return nullptr;
+        }
+        at = lead;
+        n--;
+    }
+    return reinterpret_cast<const char *>(at);
+}
+
+bool utf8_count(const char *from, const char *to, uint64_t &count) {
+    const auto *at = reinterpret_cast<const Byte *>(from);
+    const auto *limit = reinterpret_cast<const Byte *>(to);
+    uint64_t n = UINT64_MAX;
+    if (walk_forward(at, limit, n) != Stop::out_of_bytes || at != limit) {
+        return false;
+    }
+    count = UINT64_MAX - n;
+    return true;
+}
+
+size_t utf8_valid_prefix(const char *from, const char *to) {
+    // A piece at a time, each starting on a character's first byte, so that
+    // a piece the walk refuses is walked again a character at a time from
+    // its start to find the first byte that breaks.
+    constexpr size_t kPiece = 16384;
+    const auto *begin = reinterpret_cast<const Byte *>(from);
+    const auto *end = reinterpret_cast<const Byte *>(to);
+    const Byte *at = begin;
+    for (;;) {
+        const Byte *piece = at;
+        const Byte *limit = static_cast<size_t>(end - at) > kPiece ? at + kPiece : end;
+        uint64_t n = UINT64_MAX;
+        const Stop stop = walk_forward(at, limit, n);
+        if (stop == Stop::out_of_bytes && at == end) {
+            return static_cast<size_t>(end - begin);
+        }
+        if (stop == Stop::out_of_bytes && limit != end && at != piece) {
+            continue;  // the next piece starts at the character the limit cut
+        }
+        at = piece;
+        while (at < end) {
+            const unsigned length = announced_length(*at);
+            if (length == 0 || static_cast<size_t>(end - at) < length || !well_formed(at, length)) {
+                break;
+            }
+            at += length;
+        }
+        return static_cast<size_t>(at - begin);
+    }
+}
+
 }  // namespace str_slice_internal

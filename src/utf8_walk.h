@@ -190,6 +190,33 @@ const char *utf8_backward(const char *first, const char *p, uint64_t n);
 // Whether [from, to) is nothing but whole, well-formed characters.
 bool utf8_whole(const char *from, const char *to);
 
+// The end of the longest run of whole characters from p holding at most
+// `units` characters and `bytes` bytes, in a text that ends at `end` (not
+// read). It reads the characters it takes and, where the byte budget stops
+// it, the lead of the next one, whose announced length says it does not fit;
+// nothing at or past the budget's end. nullptr when a character it examines
+// is ill-formed, or fits the budget but is cut short by the text's end.
+const char *utf8_head(const char *p, const char *end, uint64_t units, uint64_t bytes);
+
+// The same on a NUL-terminated string, measured no further than it reads.
+const char *utf8_head_terminated(const char *p, uint64_t units, uint64_t bytes);
+
+// The start of the longest run of whole characters ending at p holding at
+// most `units` characters and `bytes` bytes, reading nothing before first
+// nor before the budget's start: where the budget stops it, only the
+// continuation bytes stepped over to find that the next character starts
+// before it. nullptr when a character it examines is ill-formed.
+const char *utf8_tail(const char *first, const char *p, uint64_t units, uint64_t bytes);
+
+// How many characters [from, to) holds; false when it is not all whole,
+// well-formed characters.
+bool utf8_count(const char *from, const char *to, uint64_t &count);
+
+// The length of the longest prefix of [from, to) that is whole, well-formed
+// characters: to - from when all of it is, else the offset of the first byte
+// of the first ill-formed or cut-short sequence.
+size_t utf8_valid_prefix(const char *from, const char *to);
+
 }  // namespace str_slice_internal
 
 #endif

@@ -17,6 +17,25 @@ static int spans_agree(void) {
            from == 0 && to == 8;
 }
 
+static int heads_tails_counts_agree(void) {
+    size_t at = 0, count = 0;
+    const char *name = "Z\xc3\xb6" "e \xf0\x9f\x87\xba\xf0\x9f\x87\xb8!";
+    return str_head_utf8(name, 2, SIZE_MAX, &at) == 1 && at == 3 &&
+           str_head_utf8_n(name, 14, SIZE_MAX, 2, &at) == 1 && at == 1 &&
+           str_tail_utf8(name, 2, SIZE_MAX, &at) == 1 && at == 9 &&
+           str_tail_utf8_n(name, 14, SIZE_MAX, 5, &at) == 1 && at == 9 &&
+           str_head_graphemes(name, 5, SIZE_MAX, &at) == 1 && at == 13 &&
+           str_head_graphemes_n(name, 14, 5, 12, &at) == 1 && at == 5 &&
+           str_tail_graphemes(name, 2, SIZE_MAX, &at) == 1 && at == 5 &&
+           str_tail_graphemes_n(name, 14, SIZE_MAX, 8, &at) == 1 && at == 13 &&
+           str_count_utf8(name, &count) == 1 && count == 7 &&
+           str_count_utf8_n(name, 14, &count) == 1 && count == 7 &&
+           str_count_graphemes(name, &count) == 1 && count == 6 &&
+           str_count_graphemes_n(name, 14, &count) == 1 && count == 6 &&
+           str_valid_utf8(name) == 14 && str_valid_utf8_n("ab\xff", 3) == 2 &&
+           str_head_graphemes("Bob\xff", 20, SIZE_MAX, &at) == 0;
+}
+
 int main(void) {
     char *tail = str_slice("hello world", -5, -1);
     char *middle = str_slice_n("a\0b\0c", 5, 1, -1);
@@ -31,7 +50,8 @@ int main(void) {
                    memcmp(wide, "\0", 2) == 0 && str_slice_utf8("\xc3", 0, 1) == NULL &&
                    spans_agree() && accent != NULL && strcmp(accent, "e\xcc\x81") == 0 &&
                    nul != NULL && memcmp(nul, "\0", 2) == 0 &&
-                   str_slice_graphemes("\xf0\x9f\x87\xba\xf0\x9f\x87\xb8", 0, 2) == NULL;
+                   str_slice_graphemes("\xf0\x9f\x87\xba\xf0\x9f\x87\xb8", 0, 2) == NULL &&
+                   heads_tails_counts_agree();
     free(tail);
     free(middle);
     free(accented);

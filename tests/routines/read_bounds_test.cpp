@@ -256,6 +256,87 @@ class GuardedClusters : public GuardedPage {
     std::vector<size_t> starts;  // where each cluster begins, then the page's end
 };
 
+// Heads on a buffer said to run on past the page, tails on one said to start
+// before it: each reads what its result holds and what decides where it
+// ends, and nothing beyond; counts and validation read the text alone.
+TEST_F(GuardedClusters, HeadsTailsAndCountsReadOnlyWhatDecidesThem) {
+    const size_t count = starts.size() - 1;
+    const size_t beyond = 64;
+    size_t code_points = 0;
+    ASSERT_EQ(str_count_utf8_n(middle, page, &code_points), 1);
+    size_t clusters = 0;
+    ASSERT_EQ(str_count_graphemes_n(middle, page, &clusters), 1);
+    EXPECT_EQ(clusters, count);
+    EXPECT_EQ(str_valid_utf8_n(middle, page), page);
+
+    size_t to = 0;
+    // All but the last cluster: its first code point is examined, nothing after.
+    ASSERT_EQ(str_head_graphemes_n(middle, page + beyond, count - 1, SIZE_MAX, &to), 1);
+    EXPECT_EQ(to, starts[count - 1]);
+    ASSERT_EQ(str_head_graphemes(middle, count - 1, SIZE_MAX, &to), 1);
+    EXPECT_EQ(to, starts[count - 1]);
+    // A byte budget at the last cluster: nothing past the code point that starts there.
+    ASSERT_EQ(str_head_graphemes_n(middle, page + beyond, SIZE_MAX, starts[count - 1], &to), 1);
+    EXPECT_EQ(to, starts[count - 1]);
+    ASSERT_EQ(str_head_graphemes(middle, SIZE_MAX, starts[count - 1], &to), 1);
+    EXPECT_EQ(to, starts[count - 1]);
+    // Every code point of the page, by count or by bytes: nothing past it.
+    for (const auto &[units, bytes] : {std::pair<size_t, size_t>{code_points, SIZE_MAX},
+                                       std::pair<size_t, size_t>{SIZE_MAX, page}}) {
+        ASSERT_EQ(str_head_utf8_n(middle, page + beyond, units, bytes, &to), 1);
+        EXPECT_EQ(to, page);
+        ASSERT_EQ(str_head_utf8(middle, units, bytes, &to), 1);
+        EXPECT_EQ(to, page);
+    }
+
+    const char *early = middle - beyond;
+    size_t from = 0;
+    // All but the first cluster: the code point before them is examined, nothing before.
+    ASSERT_EQ(str_tail_graphemes_n(early, page + beyond, count - 1, SIZE_MAX, &from), 1);
+    EXPECT_EQ(from, beyond + starts[1]);
+    ASSERT_EQ(str_tail_graphemes_n(early, page + beyond, SIZE_MAX, page - starts[1], &from), 1);
+    EXPECT_EQ(from, beyond + starts[1]);
+    for (const auto &[units, bytes] : {std::pair<size_t, size_t>{code_points, SIZE_MAX},
+                                       std::pair<size_t, size_t>{SIZE_MAX, page}}) {
+        ASSERT_EQ(str_tail_utf8_n(early, page + beyond, units, bytes, &from), 1);
+        EXPECT_EQ(from, beyond);
+    }
+}
+
+// A code point cut by the byte budget: a code point head reads its lead
+// alone, a tail the continuation bytes inside the budget alone. A cluster
+// head or tail reads all of it, as whether it joins decides where the
+// result ends, and nothing past it.
+TEST_F(GuardedPage, BudgetsStopAtACodePointsEdge) {
+    char *last = middle + page - 3;
+    std::memcpy(last, "ab\xe2", 3);  // "\xe2\x82\xac" would run on past the page
+    size_t to = 0;
+    ASSERT_EQ(str_head_utf8_n(last, 5, SIZE_MAX, 3, &to), 1);
+    EXPECT_EQ(to, 2U);
+    ASSERT_EQ(str_head_utf8(last, SIZE_MAX, 3, &to), 1);
+    EXPECT_EQ(to, 2U);
+    last = middle + page - 5;
+    std::memcpy(last, "ab\xe2\x82\xac", 5);
+    ASSERT_EQ(str_head_graphemes_n(last, 9, SIZE_MAX, 3, &to), 1);
+    EXPECT_EQ(to, 2U);
+    ASSERT_EQ(str_head_graphemes(last, SIZE_MAX, 3, &to), 1);
+    EXPECT_EQ(to, 2U);
+
+    std::memcpy(middle,
+                "\x82\xac"
+                "cd",
+                4);  // its lead, \xe2, lies before the page
+    size_t from = 0;
+    ASSERT_EQ(str_tail_utf8_n(middle - 1, 5, SIZE_MAX, 4, &from), 1);
+    EXPECT_EQ(from, 3U);
+    std::memcpy(middle,
+                "\xe2\x82\xac"
+                "cd",
+                5);
+    ASSERT_EQ(str_tail_graphemes_n(middle - 1, 6, SIZE_MAX, 4, &from), 1);
+    EXPECT_EQ(from, 4U);
+}
+
 // The slice ends one cluster short of the page's end: its last code point is
 // examined, and nothing past it.
 TEST_F(GuardedClusters, ForwardReadsNoFurtherThanTheNextCodePoint) {

@@ -92,7 +92,46 @@ TEST(View, AgreesWithTheAllocatingRoutines) {
     }
 }
 
+// Heads, tails and counts: views into the text, the C routines' offsets,
+// an empty text an empty answer (whatever its pointer), nullopt only for
+// ill-formed text where they look.
+TEST(View, HeadsTailsAndCounts) {
+    const std::string_view text = "h\u00e9llo \U0001F1FA\U0001F1F8 e\u0301!";
+    expect_view(strslice::head_graphemes(text, 7), text, "h\u00e9llo \U0001F1FA\U0001F1F8",
+                "7 clusters");
+    expect_view(strslice::head_graphemes(text, 7, 10), text, "h\u00e9llo ", "and 10 bytes");
+    expect_view(strslice::head_code_points(text, 2), text, "h\u00e9", "2 code points");
+    expect_view(strslice::tail_graphemes(text, 2), text, "e\u0301!", "last 2 clusters");
+    expect_view(strslice::tail_code_points(text, 2, 2), text, "!", "2 code points in 2 bytes");
+    expect_view(strslice::tail_graphemes(text, 100), text, text, "all of it");
+    EXPECT_EQ(strslice::count_graphemes(text), std::optional<size_t>(10));
+    EXPECT_EQ(strslice::count_code_points(text), std::optional<size_t>(12));
+    EXPECT_EQ(strslice::valid_utf8_length(text), text.size());
+
+    const std::string_view bad = "Bob\xff";
+    EXPECT_EQ(strslice::head_graphemes(bad, 20), std::nullopt);
+    EXPECT_EQ(strslice::count_code_points(bad), std::nullopt);
+    EXPECT_EQ(strslice::valid_utf8_length(bad), 3U);
+    expect_view(strslice::head_code_points(bad, 3), bad, "Bob", "stops before the bad byte");
+
+    for (const std::string_view empty : {std::string_view(), text.substr(3, 0)}) {
+        const View head = strslice::head_graphemes(empty, 5);
+        ASSERT_TRUE(head.has_value());
+        EXPECT_TRUE(head->empty());
+        EXPECT_EQ(head->data(), empty.data());
+        const View tail = strslice::tail_code_points(empty, 5, 3);
+        ASSERT_TRUE(tail.has_value());
+        EXPECT_TRUE(tail->empty());
+        EXPECT_EQ(tail->data(), empty.data() + empty.size());
+        EXPECT_EQ(strslice::count_graphemes(empty), std::optional<size_t>(0));
+        EXPECT_EQ(strslice::count_code_points(empty), std::optional<size_t>(0));
+        EXPECT_EQ(strslice::valid_utf8_length(empty), 0U);
+    }
+}
+
 static_assert(noexcept(strslice::bytes(std::string_view(), 0, 0)));
 static_assert(noexcept(strslice::code_points(std::string_view(), 0, 0)));
+static_assert(noexcept(strslice::head_graphemes(std::string_view(), 0)));
+static_assert(noexcept(strslice::count_graphemes(std::string_view())));
 
 }  // namespace
