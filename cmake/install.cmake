@@ -75,12 +75,18 @@ if(static_target)
     COMPONENT Development)
 endif()
 
-# One man page a family, str_slice(3) and str_span(3); every other routine's
-# page is a link to its family's, so each exported name has a page.
-set(man_pages ${PROJECT_SOURCE_DIR}/man/str_slice.3 ${PROJECT_SOURCE_DIR}/man/str_span.3)
+# One man page a family, str_slice(3), str_span(3), str_head(3) (heads and
+# tails) and str_count(3) (counts and validation); every other routine's page
+# is a link to its family's, so each exported name has a page.
+set(man_pages ${PROJECT_SOURCE_DIR}/man/str_slice.3 ${PROJECT_SOURCE_DIR}/man/str_span.3
+  ${PROJECT_SOURCE_DIR}/man/str_head.3 ${PROJECT_SOURCE_DIR}/man/str_count.3)
 foreach(name IN LISTS str_slice_exports)
   if(name MATCHES "^str_span")
     set(family str_span)
+  elseif(name MATCHES "^str_(head|tail)_")
+    set(family str_head)
+  elseif(name MATCHES "^str_(count|valid)_")
+    set(family str_count)
   else()
     set(family str_slice)
   endif()

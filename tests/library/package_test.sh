@@ -43,7 +43,7 @@ for kind in static shared; do
   want=$(printf '%s\n' include/str_slice.h include/str_slice.hpp $libs \
     "$libdir"/cmake/str_slice/str_slice-{config,config-version}.cmake \
     "$libdir"/cmake/str_slice/str_slice-$kind-{targets,targets-release}.cmake \
-    "$libdir/pkgconfig/str_slice.pc" share/doc/str_slice/LICENSE share/man/man3/str_{slice,span}.3 \
+    "$libdir/pkgconfig/str_slice.pc" share/doc/str_slice/LICENSE share/man/man3/str_{slice,span,head,count}.3 \
     $(man_links "$src" | sed 's|^\([^ ]*\) .*|share/man/man3/\1.3|') | sort)
   got=$(cd "$prefix" && find . \( -type f -o -type l \) | sed 's|^\./||' | sort)
   [ "$got" = "$want" ] || fail "$kind installs"$'\n'"$got"$'\n'"instead of"$'\n'"$want"

@@ -91,6 +91,8 @@ expect_files "$dev" "$(
     done
     echo "-rw-r--r-- root/root usr/share/man/man3/str_slice.3.gz"
     echo "-rw-r--r-- root/root usr/share/man/man3/str_span.3.gz"
+    echo "-rw-r--r-- root/root usr/share/man/man3/str_head.3.gz"
+    echo "-rw-r--r-- root/root usr/share/man/man3/str_count.3.gz"
     while read -r name page; do
       echo "lrwxrwxrwx root/root usr/share/man/man3/$name.3.gz -> $page.3.gz"
     done < <(man_links "$src")

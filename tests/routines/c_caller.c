@@ -19,7 +19,9 @@ static int spans_agree(void) {
 
 static int heads_tails_counts_agree(void) {
     size_t at = 0, count = 0;
-    const char *name = "Z\xc3\xb6" "e \xf0\x9f\x87\xba\xf0\x9f\x87\xb8!";
+    const char *name =
+        "Z\xc3\xb6"
+        "e \xf0\x9f\x87\xba\xf0\x9f\x87\xb8!";
     return str_head_utf8(name, 2, SIZE_MAX, &at) == 1 && at == 3 &&
            str_head_utf8_n(name, 14, SIZE_MAX, 2, &at) == 1 && at == 1 &&
            str_tail_utf8(name, 2, SIZE_MAX, &at) == 1 && at == 9 &&

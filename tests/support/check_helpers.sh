@@ -19,12 +19,14 @@ needed() {
 }
 
 # The man page links a package installs, "NAME PAGE" a line: every exported
-# name but the two pages themselves, str_slice(3) and str_span(3).
+# name but those that are pages themselves, str_slice(3) and str_span(3).
 man_links() {
   grep -E '^[A-Za-z_]' "$1/src/str_slice.exports" | grep -v -x -e str_slice -e str_span |
     while read -r name; do
       case $name in
         str_span*) echo "$name str_span" ;;
+        str_head_* | str_tail_*) echo "$name str_head" ;;
+        str_count_* | str_valid_*) echo "$name str_count" ;;
         *) echo "$name str_slice" ;;
       esac
     done
