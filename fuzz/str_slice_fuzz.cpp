@@ -1,8 +1,10 @@
 // Fuzzes every routine, allocating and span form, against the model of its
 // range rules: str_slice and str_slice_n by bytes, str_slice_utf8 and
 // str_slice_utf8_n by characters, whose results must also be well-formed UTF-8;
-// the cluster routines against themselves (see check_graphemes); the
-// character and cluster routines under every UTF-8 kernel this CPU runs.
+// the cluster routines against themselves (see check_graphemes); heads, tails
+// and counts against the spans and validation against the model (see
+// check_edges); the character and cluster routines under every UTF-8 kernel
+// this CPU runs.
 // Input: start and end as two little-endian int32, then the bytes: the
 // terminated forms take them up to the first NUL, the _n forms all of them.
 #include <cstddef>
@@ -139,12 +141,93 @@ void check_graphemes(const char *exact, size_t n, int64_t start, int64_t end) {
         want.found ? ahead[static_cast<size_t>(want.from + want.count)] : 0);
 }
 
+// The boundaries a span walk finds, one unit at a time: where each of the
+// first units of [exact, exact + n) ends, until the walk finds no more.
+template <class Span>
+std::vector<size_t> unit_ends(const char *exact, size_t n, Span span) {
+    std::vector<size_t> ends = {0};
+    size_t from = 0;
+    size_t to = 0;
+    while (ends.size() <= 300 && span(exact, n, 0, static_cast<int64_t>(ends.size()), &from, &to)) {
+        ends.push_back(to);
+    }
+    return ends;
+}
+
+// Heads, tails and counts against the spans: on well-formed text, a head of
+// `units` and `bytes` is the furthest boundary within both, a tail the
+// nearest, and a count the boundaries found; on any text, an answer is whole
+// well-formed units within both budgets, and the terminated forms agree with
+// the _n forms on the text up to its NUL. Validation against the model.
+template <class Span>
+void check_edges(const char *exact, size_t n, size_t units, size_t bytes, Span span,
+                 int (*head_n)(const char *, size_t, size_t, size_t, size_t *),
+                 int (*tail_n)(const char *, size_t, size_t, size_t, size_t *),
+                 int (*count_n)(const char *, size_t, size_t *), const std::string &terminated,
+                 int (*head)(const char *, size_t, size_t, size_t *),
+                 int (*tail)(const char *, size_t, size_t, size_t *)) {
+    const bool well_formed = is_well_formed(std::string(exact, n));
+    size_t to = SIZE_MAX;
+    size_t from = SIZE_MAX;
+    size_t count = SIZE_MAX;
+    const int headed = head_n(exact, n, units, bytes, &to);
+    const int tailed = tail_n(exact, n, units, bytes, &from);
+    const int counted = count_n(exact, n, &count);
+    if (counted != (well_formed ? 1 : 0) || (well_formed && (headed != 1 || tailed != 1))) {
+        std::abort();
+    }
+    if ((headed == 1 && (to > n || to > bytes || !is_well_formed(std::string(exact, to)))) ||
+        (tailed == 1 &&
+         (from > n || n - from > bytes || !is_well_formed(std::string(exact + from, n - from))))) {
+        std::abort();
+    }
+    if (well_formed && n <= 256) {
+        const std::vector<size_t> ends = unit_ends(exact, n, span);
+        const size_t total = ends.size() - 1;
+        if (ends.back() != n || count != total) {
+            std::abort();
+        }
+        size_t k = units < total ? units : total;
+        while (ends[k] > bytes) {
+            k--;
+        }
+        size_t j = units < total ? total - units : 0;
+        while (n - ends[j] > bytes) {
+            j++;
+        }
+        if (to != ends[k] || from != ends[j]) {
+            std::abort();
+        }
+    }
+    const char *str = terminated.c_str();
+    const size_t len = terminated.size();
+    size_t want = SIZE_MAX;
+    size_t got = SIZE_MAX;
+    if (head(str, units, bytes, &got) != head_n(str, len, units, bytes, &want) || got != want ||
+        tail(str, units, bytes, &got) != tail_n(str, len, units, bytes, &want) || got != want) {
+        std::abort();
+    }
+    if (str_valid_utf8_n(exact, n) != well_formed_prefix(std::string(exact, n)).back() ||
+        str_valid_utf8(str) != well_formed_prefix(terminated).back()) {
+        std::abort();
+    }
+}
+
 // The character routines on the same input: the _n form on the exact
 // buffer, the terminated form on the text up to its NUL.
 void check_characters(const std::string &text, const char *exact, size_t n, int32_t start,
                       int32_t end) {
     const char *str = text.c_str();
     check_graphemes(exact, n, start, end);
+    // The indexes as budgets: a unit budget and a byte budget (none if negative).
+    const size_t units =
+        static_cast<size_t>(start < 0 ? -static_cast<int64_t>(start) : start) % 300;
+    const size_t bytes = end < 0 ? SIZE_MAX : static_cast<size_t>(end);
+    check_edges(exact, n, units, bytes, str_span_utf8_n, str_head_utf8_n, str_tail_utf8_n,
+                str_count_utf8_n, std::string(str), str_head_utf8, str_tail_utf8);
+    check_edges(exact, n, units, bytes, str_span_graphemes_n, str_head_graphemes_n,
+                str_tail_graphemes_n, str_count_graphemes_n, std::string(str), str_head_graphemes,
+                str_tail_graphemes);
     check_utf8(
         text, start, end,
         [exact, n](int64_t from, int64_t to) { return str_slice_utf8_n(exact, n, from, to); },

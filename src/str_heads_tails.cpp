@@ -98,7 +98,10 @@ extern "C" int str_head_graphemes_n(const char *buf, size_t len, size_t max_unit
     if (buf == nullptr || to == nullptr) {
         return 0;
     }
-    if (max_bytes < len) {
+    // With a byte budget, as the terminated form walks: a first code point
+    // longer than the budget is judged by its lead alone, even where the text
+    // is shorter still.
+    if (max_bytes != SIZE_MAX) {
         return store(grapheme_head_within(buf, max_units, buf + len, max_bytes), buf, to);
     }
     GraphemeReach reach{nullptr, 0};
