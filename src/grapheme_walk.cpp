@@ -698,7 +698,36 @@ const char *head_within(const Ahead &ahead, const char *p, uint64_t n, uint64_t 
 }  // namespace
 
 const char *grapheme_head_within(const char *p, uint64_t n, const char *limit, uint64_t budget) {
-    return head_within(AheadBounded{limit}, p, n, budget);
+    const AheadBounded text{limit};
+    if (n != 0 && budget != 0 && budget < static_cast<uint64_t>(limit - p)) {
+        // The fast walk first, over a window that ends where the budget does,
+        // or at the first byte of a code point that straddles it, so that it
+        // decodes whole code points only. Its boundaries before the window's
+        // end are the text's own; the cluster it ends with may run on past
+        // the window, and is judged by the careful walk alone.
+        const char *end = p + budget;
+        const char *lead = end - 1;
+        while (lead > p && end - lead < 4 && utf8_detail::is_continuation(*lead)) {
+            --lead;
+        }
+        const unsigned announced = utf8_detail::announced_length(static_cast<unsigned char>(*lead));
+        const char *window = announced != 0 && lead + announced > end ? lead : end;
+        if (window > p) {
+            AheadBounded ahead{window};
+            GraphemeReach reach{nullptr, 0};
+            const char *found = walk_forward<AheadBounded, true>(ahead, p, n, &reach);
+            if (found != nullptr && found < window) {
+                return found;
+            }
+            if (found != nullptr || reach.end != nullptr) {
+                const char *last = grapheme_backward(p, window, 1);
+                if (last != nullptr) {
+                    return head_within(text, last, 1, static_cast<uint64_t>(end - last));
+                }
+            }
+        }
+    }
+    return head_within(text, p, n, budget);
 }
 
 const char *grapheme_head_within_terminated(const char *p, uint64_t n, uint64_t budget) {

@@ -81,6 +81,9 @@ build/bench/bench/str_slice_graphemes_bench --benchmark_min_time=0.001 \
   '--benchmark_filter=str_slice_graphemes|(utf8proc|icu)/.*/bytes:(64|1024|65536|1048576)$' \
   --benchmark_out=build/bench/graphemes_smoke.json --benchmark_out_format=json >/dev/null
 python3 bench/graphemes_ratios.py build/bench/graphemes_smoke.json
+build/bench/bench/str_heads_counts_bench --benchmark_min_time=0.001 \
+  --benchmark_out=build/bench/heads_counts_smoke.json --benchmark_out_format=json >/dev/null
+python3 bench/heads_counts_ratios.py build/bench/heads_counts_smoke.json
 RUNS=20 bench/startup.sh
 # The charts, from this brief run, into the build folder: docs/ keeps the measured ones.
 rm -rf build/bench/charts
