@@ -113,6 +113,7 @@ tidy() {
 # Windows-only sources have no compile command here; the MinGW build checks them.
 mapfile -t linux_tests < <(ls tests/*/*.cpp | grep -v '_windows\.cpp$')
 tidy build/check-clang src/str_slice.cpp src/str_slice_utf8.cpp src/str_slice_graphemes.cpp \
+  src/str_heads_tails.cpp src/str_counts.cpp \
   src/utf8_walk.cpp src/grapheme_walk.cpp main.cpp src/kernels/*.cpp "${linux_tests[@]}"
 tidy build/bench bench/*.cpp
 tidy build/fuzz fuzz/*.cpp

@@ -9,6 +9,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -308,31 +309,29 @@ TEST_F(GuardedClusters, HeadsTailsAndCountsReadOnlyWhatDecidesThem) {
 // head or tail reads all of it, as whether it joins decides where the
 // result ends, and nothing past it.
 TEST_F(GuardedPage, BudgetsStopAtACodePointsEdge) {
+    // Bytes placed as they are, with no terminator.
+    const auto put = [](char *at, const std::string &bytes) {
+        std::copy(bytes.begin(), bytes.end(), at);
+    };
     char *last = middle + page - 3;
-    std::memcpy(last, "ab\xe2", 3);  // "\xe2\x82\xac" would run on past the page
+    put(last, "ab\xe2");  // "\xe2\x82\xac" would run on past the page
     size_t to = 0;
     ASSERT_EQ(str_head_utf8_n(last, 5, SIZE_MAX, 3, &to), 1);
     EXPECT_EQ(to, 2U);
     ASSERT_EQ(str_head_utf8(last, SIZE_MAX, 3, &to), 1);
     EXPECT_EQ(to, 2U);
     last = middle + page - 5;
-    std::memcpy(last, "ab\xe2\x82\xac", 5);
+    put(last, "ab\xe2\x82\xac");
     ASSERT_EQ(str_head_graphemes_n(last, 9, SIZE_MAX, 3, &to), 1);
     EXPECT_EQ(to, 2U);
     ASSERT_EQ(str_head_graphemes(last, SIZE_MAX, 3, &to), 1);
     EXPECT_EQ(to, 2U);
 
-    std::memcpy(middle,
-                "\x82\xac"
-                "cd",
-                4);  // its lead, \xe2, lies before the page
+    put(middle, std::string("\x82\xac") + "cd");  // its lead, \xe2, lies before the page
     size_t from = 0;
     ASSERT_EQ(str_tail_utf8_n(middle - 1, 5, SIZE_MAX, 4, &from), 1);
     EXPECT_EQ(from, 3U);
-    std::memcpy(middle,
-                "\xe2\x82\xac"
-                "cd",
-                5);
+    put(middle, std::string("\xe2\x82\xac") + "cd");
     ASSERT_EQ(str_tail_graphemes_n(middle - 1, 6, SIZE_MAX, 4, &from), 1);
     EXPECT_EQ(from, 4U);
 }
