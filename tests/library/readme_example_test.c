@@ -7,7 +7,7 @@
 int main(void) {
     const char *const names[] = {
         "Ana",
-        "aaaaaaaaaaaaaaaaaaaaaaaaa",                                    /* 25 letters */
+        "aaaaaaaaaaaaaaaaaaaaaaaaa",                                       /* 25 letters */
         "xxxxxxxxxxxxxxxxxxx\xf0\x9f\x91\xa8\xe2\x80\x8d\xf0\x9f\x91\xa9", /* 19 + a couple */
         "xxxxxxxxxxxxxxxxxxx\xf0\x9f\x91\xa8\xe2\x80\x8d\xf0\x9f\x91\xa9!",
         "xxxxxxxxxxxxxxxxxxxe\xcc\x81\xcc\x81z", /* the accents stay on the e */
