@@ -29,6 +29,10 @@ const Routine kRoutines[] = {
     {"str_span_utf8", [](size_t *f, size_t *t) { return str_span_utf8(kText, 1, 3, f, t); }},
     {"str_span_utf8_n",
      [](size_t *f, size_t *t) { return str_span_utf8_n(kText, 6, -4, 3, f, t); }},
+    {"str_span_graphemes",
+     [](size_t *f, size_t *t) { return str_span_graphemes(kText, -4, -2, f, t); }},
+    {"str_span_graphemes_n",
+     [](size_t *f, size_t *t) { return str_span_graphemes_n(kText, 6, 1, 3, f, t); }},
 };
 
 TEST(Span, MissingOutParameterGivesZeroAndWritesNothing) {

@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "cpu_features.h"
 #include "exact_buffer.h"
+#include "grapheme_walk.h"
 #include "ill_formed_utf8.h"
 #include "kernels/utf8_kernels.h"
 #include "utf8_model.h"
@@ -186,10 +188,10 @@ INSTANTIATE_TEST_SUITE_P(RunHere, EachKernel, testing::ValuesIn(kernels_run_here
 TEST(Selection, FollowsTheVariable) {
     for (size_t i = 0; i < kUtf8KernelCount; i++) {
         const Utf8Kernel &kernel = *kUtf8Kernels[i];
+        const bool runs = str_slice_internal::utf8_kernel_runs_here(kernel);
         std::printf("kernel %s: %s\n", kernel.name,
-                    str_slice_internal::utf8_kernel_runs_here(kernel)
-                        ? "checked"
-                        : "not checked, the CPU lacks it");
+                    runs ? "checked" : "not checked, the CPU lacks it");
+        EXPECT_EQ(runs, cpu_has_kernel(kernel.name)) << kernel.name;
     }
     const Utf8Kernel &detected = str_slice_internal::utf8_detected_kernel();
     EXPECT_TRUE(str_slice_internal::utf8_kernel_runs_here(detected));
@@ -203,6 +205,48 @@ TEST(Selection, FollowsTheVariable) {
     }
     EXPECT_STREQ(str_slice_internal::utf8_kernel().name, want->name)
         << "STR_SLICE_UTF8_KERNEL=" << (name != nullptr ? name : "(unset)");
+}
+
+// A kernel that only counts its calls and takes no wide step, as the
+// portable one: the walks' answers stay right, and the count says whether a
+// walk went through the kernel it was given or chose one afresh.
+struct Calls {
+    unsigned forward = 0;
+    unsigned backward = 0;
+    unsigned plain_ascii = 0;
+};
+Calls calls;
+
+const Utf8Kernel kCounting = {
+    "counting",
+    [](const unsigned char *&, const unsigned char *, uint64_t &) {
+        calls.forward++;
+        return true;
+    },
+    [](const unsigned char *, const unsigned char *&, uint64_t &) {
+        calls.backward++;
+        return true;
+    },
+    [](const unsigned char *&, const unsigned char *, uint64_t &) { calls.plain_ascii++; },
+};
+
+TEST(Selection, WalksKeepTheKernelGiven) {
+    const Utf8Kernel &before = str_slice_internal::utf8_kernel();
+    str_slice_internal::utf8_use_kernel(kCounting);
+    const std::string text(1000, 'a');
+    const char *end = text.data() + text.size();
+    const char *forward = str_slice_internal::utf8_forward(text.data(), 900, end);
+    const char *backward = str_slice_internal::utf8_backward(text.data(), end, 900);
+    const char *clusters = str_slice_internal::grapheme_forward(text.data(), 900, end);
+    const char *taken = str_slice_internal::utf8_kernel().name;
+    str_slice_internal::utf8_use_kernel(before);
+    EXPECT_STREQ(taken, "counting");
+    EXPECT_EQ(forward, text.data() + 900);
+    EXPECT_EQ(backward, text.data() + 100);
+    EXPECT_EQ(clusters, text.data() + 900);
+    EXPECT_GT(calls.forward, 0U);
+    EXPECT_GT(calls.backward, 0U);
+    EXPECT_GT(calls.plain_ascii, 0U);
 }
 
 }  // namespace

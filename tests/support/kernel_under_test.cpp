@@ -2,13 +2,15 @@
 // with STR_SLICE_UTF8_KERNEL set, says which kernel the run checks, and skips
 // the whole run when the library took another (this build or this CPU lacks
 // the one named), so that the skip is reported rather than a second run of
-// the detected kernel passed off as this one.
+// the detected kernel passed off as this one. A kernel the CPU has, by the
+// compiler's own detection, may not be skipped.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "cpu_features.h"
 #include "kernels/utf8_kernels.h"
 
 namespace {
@@ -22,6 +24,9 @@ class KernelUnderTest : public testing::Environment {
         }
         const char *taken = str_slice_internal::utf8_kernel().name;
         if (std::strcmp(name, taken) != 0) {
+            if (cpu_has_kernel(name)) {
+                FAIL() << "kernel " << name << " is on this CPU, but " << taken << " ran";
+            }
             GTEST_SKIP() << "kernel " << name << " not run here: " << taken << " would run";
         }
         std::printf("kernel %s\n", taken);

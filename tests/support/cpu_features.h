@@ -1,0 +1,29 @@
+// What the CPU offers each UTF-8 kernel, asked of the compiler's own CPU
+// detection rather than the library's, so that a feature test of the
+// library's that always fails cannot pass a kernel off as unavailable.
+#ifndef CPU_FEATURES_H
+#define CPU_FEATURES_H
+
+#include <cstring>
+
+inline bool cpu_has_kernel(const char *name) {
+    if (std::strcmp(name, "portable") == 0) {
+        return true;
+    }
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    __builtin_cpu_init();
+    if (std::strcmp(name, "avx512") == 0) {
+        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+    }
+    if (std::strcmp(name, "avx2") == 0) {
+        return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+    }
+    return std::strcmp(name, "sse2") == 0;
+#elif defined(__aarch64__) && defined(__ARM_NEON)
+    return std::strcmp(name, "neon") == 0;
+#else
+    return false;
+#endif
+}
+
+#endif
