@@ -341,6 +341,35 @@ TEST_P(IllFormedBytes, AtEveryOffsetOfALongText) {
     }
 }
 
+// Requests that walk back over most of a long text, many blocks of it, and
+// over the bad bytes wherever the model says they are passed.
+void expect_walked_back(const std::string &bytes) {
+    const auto len = static_cast<int64_t>(bytes.size());
+    const Request kRequests[] = {{-len, -1},   {-len, -130}, {0, -130}, {1, -150},
+                                 {-200, -130}, {-131, -130}, {-2, -1}};
+    for (const auto &[start, end] : kRequests) {
+        expect_model_answers(bytes, start, end);
+    }
+}
+
+// The bad bytes at the very end of 200 to 400 bytes, ASCII or mixed, so that
+// the text ends inside a character at every offset of a block; and at every
+// offset of 400 bytes of ASCII, where the blocks before and after them are
+// ASCII.
+TEST_P(IllFormedBytes, WalkedBackOverInLongTexts) {
+    const std::string &bad = GetParam().bad;
+    for (size_t bytes = 200; bytes <= 400; bytes++) {
+        expect_walked_back(std::string(bytes, 'a') + bad);
+    }
+    for (size_t chars = 60; chars <= 160; chars++) {
+        expect_walked_back(text_of(chars, false) + bad);
+    }
+    const std::string ascii(400, 'a');
+    for (size_t at = 0; at <= ascii.size(); at++) {
+        expect_walked_back(ascii.substr(0, at) + bad + ascii.substr(at));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, IllFormedBytes, testing::ValuesIn(kIllFormed),
                          [](const testing::TestParamInfo<IllFormed> &info) {
                              return std::string(info.param.name);
