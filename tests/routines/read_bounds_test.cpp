@@ -221,6 +221,30 @@ TEST_F(GuardedPage, BackwardStopsAtTheFirstByte) {
     }
 }
 
+// Far more characters asked for than there are, back from the end of ASCII
+// texts that begin the page: the walks take whole blocks, two at a step, and
+// must stop at the first byte with any number of blocks' room before it.
+TEST_F(GuardedPage, FarPastTheStartFromTheEnd) {
+    for (size_t len = 150; len <= 260; len++) {
+        std::memset(middle, 'a', len);
+        middle[len] = '\0';
+        const auto n = static_cast<int64_t>(len);
+        for (const int64_t start : {int64_t{INT32_MIN}, -n - 100, -n - 1}) {
+            const std::string where = std::to_string(len) + " bytes from " + std::to_string(start);
+            const auto start32 = static_cast<int32_t>(start);
+            expect_null(str_slice_utf8_n(middle, len, start, -1), "utf8_n " + where);
+            expect_null(str_slice_utf8(middle, start32, -1), "utf8 " + where);
+            expect_null(str_slice_graphemes_n(middle, len, start, -1), "graphemes_n " + where);
+            expect_null(str_slice_graphemes(middle, start32, -1), "graphemes " + where);
+            expect_span(
+                [&](size_t *f, size_t *t) { return str_span_utf8_n(middle, len, start, -1, f, t); },
+                false, 0, 0, "span " + where);
+        }
+        expect_slice(str_slice_utf8_n(middle, len, -n, -1), std::string(len - 1, 'a'),
+                     std::to_string(len) + " bytes, all of them");
+    }
+}
+
 // One readable page of clusters of every kind, padded with 'z' (each a
 // cluster), between unreadable pages.
 class GuardedClusters : public GuardedPage {
