@@ -217,6 +217,19 @@ TEST_F(GuardedPage, BackwardStopsAtTheFirstByte) {
                     return str_span_utf8_n(middle, text.size(), -chars - 1, -1, f, t);
                 },
                 false, 0, 0, "span of one more, " + where);
+            // Every character of the pattern is a cluster of its own; the
+            // code point before the first cluster is examined, so the lone
+            // bytes are met one cluster sooner.
+            const size_t first = lengths[0];
+            if (count > 2) {
+                expect_slice(str_slice_graphemes_n(middle, text.size(), 1 - chars, -1),
+                             text.substr(lone + first, text.size() - lone - first - last),
+                             "clusters, " + where);
+            }
+            expect_null(str_slice_graphemes_n(middle, text.size(), -chars, -1),
+                        "clusters, one more, " + where);
+            expect_null(str_slice_graphemes_n(middle, text.size(), -chars - 1, -1),
+                        "clusters, two more, " + where);
         }
     }
 }

@@ -248,6 +248,72 @@ TEST(StrSliceGraphemes, MarksInsideALongCjkRun) {
     expect_clusters(text, starts, "marks among ideographs");
 }
 
+// Text made of the given clusters, and where each begins, then its length.
+struct Clusters {
+    std::string text;
+    std::vector<size_t> starts;
+};
+
+Clusters clusters_of(const std::vector<std::string> &clusters, size_t times) {
+    Clusters out;
+    for (size_t i = 0; i < times; i++) {
+        for (const std::string &cluster : clusters) {
+            out.starts.push_back(out.text.size());
+            out.text += cluster;
+        }
+    }
+    out.starts.push_back(out.text.size());
+    return out;
+}
+
+// Many short ASCII runs between other code points, where the walk's stretch
+// takes each run at once: prefixes of every length from 12 to 60 clusters,
+// with the text going on well past them, and as many back from the end.
+TEST(StrSliceGraphemes, ShortAsciiRunsBetweenOtherCodePoints) {
+    const Clusters kTexts[] = {clusters_of({"a", "b", "\u00E9"}, 60),
+                               clusters_of({"a", "b", "c", "\r"}, 60),
+                               clusters_of({"h", "e", "l", "l", "o", "\u4E2D"}, 40)};
+    for (const Clusters &c : kTexts) {
+        const ExactBuffer buf(c.text);
+        const auto count = static_cast<int64_t>(c.starts.size() - 1);
+        for (int64_t k = 12; k <= 60; k++) {
+            const auto at = c.starts[static_cast<size_t>(k)];
+            const auto back = c.starts[static_cast<size_t>(count - k)];
+            const std::string where = testing::PrintToString(c.text) + " to " + std::to_string(k);
+            expect_slice(str_slice_graphemes_n(buf.data, c.text.size(), 0, k), c.text.substr(0, at),
+                         "_n " + where);
+            expect_slice(str_slice_graphemes(c.text.c_str(), 0, static_cast<int32_t>(k)),
+                         c.text.substr(0, at), where);
+            expect_slice(str_slice_graphemes_n(buf.data, c.text.size(), -k, count),
+                         c.text.substr(back), "from the end, " + where);
+        }
+    }
+}
+
+// A plain ideograph, which the walk takes by a shortcut, between a code point
+// with a property and one whose join would depend on it: the shortcut must
+// leave nothing of the first behind (a jamo L, a conjunct's linker, an emoji's
+// ZWJ). And two ZWJs, or a mark after a ZWJ, between pictographs: no emoji
+// sequence, which the walk back must see.
+TEST(StrSliceGraphemes, WhatAPlainIdeographEnds) {
+    const std::vector<std::string> kCases[] = {
+        {"\u1100", "\u4E2D", "\u1161"},
+        {"\u1100", "\u4E2D", "\u4E2D", "\u1161"},
+        {"\u0915\u094D", "\u4E2D", "\u0924"},
+        {"\U0001F600\u200D", "\u4E2D", "\U0001F600"},
+        {"\U0001F600\u200D", "\u4E2D", "\u4E2D", "\U0001F600"},
+        {"\U0001F600\u200D\u200D", "\U0001F600"},
+        {"\U0001F600\u0301\u200D\u0301\u200D", "\U0001F600"},
+        {"\U0001F600\u200D\u0301", "\U0001F600"},
+    };
+    for (const std::vector<std::string> &clusters : kCases) {
+        std::vector<std::string> around = {"x", "y"};
+        around.insert(around.end(), clusters.begin(), clusters.end());
+        const Clusters c = clusters_of(around, 3);
+        expect_clusters(c.text, c.starts, testing::PrintToString(c.text));
+    }
+}
+
 // Seeded random sequences of every property value the rules name, against
 // the model; RANDOM_GRAPHEME_SEED draws other ones.
 TEST(StrSliceGraphemes, AgreesWithModelOnRandomSequences) {
