@@ -81,6 +81,30 @@ inline bool grapheme_plain_three_byte(uint32_t v) {
     return (kGraphemePlainRows[row >> 3] >> (row & 7) & 1U) != 0;
 }
 
+// For the cluster walk's wide steps, by a lead byte's low bits: characters
+// that are each a cluster of their own beside any other such (no property, or
+// a Hangul syllable), ASCII aside. A two-byte one, lead C0 to DF by its low
+// five bits, is one unless its second byte lies in [first, first + span] of
+// either range (first and span 0: no range); a three-byte one, lead E0 to EF
+// by its low four bits, where its second byte lies in [first, first + span]
+// of either range (first and span 0: no range), or is one of the lead's two
+// exception rows (0: none) and its third byte lies in none of that row's
+// ranges (two for the first row, one for the second). 384 bytes more.
+// Most leads need no range: those whose every character is such. The others
+// are where partial_high[lead >> 4] & partial_low[lead & 15] is not 0.
+struct GraphemePlainLeads {
+    alignas(16) uint8_t two_first[2][32];
+    alignas(16) uint8_t two_span[2][32];
+    alignas(16) uint8_t three_first[2][16];
+    alignas(16) uint8_t three_span[2][16];
+    alignas(16) uint8_t three_row[2][16];
+    alignas(16) uint8_t row_first[3][16];  // the first row's two ranges, the second's one
+    alignas(16) uint8_t row_span[3][16];
+    alignas(16) uint8_t partial_high[16];
+    alignas(16) uint8_t partial_low[16];
+};
+extern const GraphemePlainLeads kGraphemePlainLeads;
+
 }  // namespace str_slice_internal
 
 #endif

@@ -326,6 +326,34 @@ bool plain_three_byte(const char *q) {
     return grapheme_properties(c) == 0;
 }
 
+// The properties of the well-formed character at q, or of the one that ends
+// at q; for the walk after a kernel's plain blocks, which checked them.
+uint8_t properties_at(const char *q) {
+    const auto lead = static_cast<unsigned char>(*q);
+    if (lead < 0x80U) {
+        return grapheme_properties_ascii(lead);
+    }
+    uint32_t cp = 0;
+    utf8_decode(q, 4, cp);
+    return grapheme_properties(cp);
+}
+
+uint8_t properties_before(const char *q) {
+    const char *lead = q - 1;
+    while (utf8_detail::is_continuation(static_cast<unsigned char>(*lead))) {
+        --lead;
+    }
+    return properties_at(lead);
+}
+
+// After a kernel's plain blocks are refused, the walk tries again only after
+// this many bytes, doubled at each refusal in a row up to the last.
+constexpr unsigned kPlainRetryShifts = 6;
+
+bool kernel_has_plain_steps(const Utf8Kernel &kernel) {
+    return kernel.plain_forward != no_plain_forward;
+}
+
 // The text ahead of a forward walk that ends at a known limit.
 struct AheadBounded {
     const char *limit;
@@ -423,13 +451,43 @@ const char *walk_forward(Ahead &ahead, const char *p, uint64_t n, GraphemeReach 
     const char *q = p + length;
     uint64_t found = 0;
     const Utf8Kernel &kernel = utf8_kernel();
+    const bool plain_steps = kernel_has_plain_steps(kernel);
+    const char *plain_from = p + 3;  // the kernel reads the three bytes before a block
+    unsigned refusals = 0;
     for (;;) {
+        // Whole blocks of characters that are each a cluster of their own, by
+        // the kernel, while more than a block of clusters is wanted: each
+        // begins a cluster but the first, which the state decides.
+        if (plain_steps && n - found > kKernelBlock && q >= plain_from) {
+            const size_t room = ahead.room(q, n - found);
+            const auto *at = reinterpret_cast<const unsigned char *>(q);
+            const uint64_t wanted = n - found - 1;
+            uint64_t beyond = wanted;
+            if (room >= kKernelBlock && !kernel.plain_forward(at, at + room, beyond)) {
+                return nullptr;
+            }
+            const char *to = reinterpret_cast<const char *>(at);
+            if (to != q) {
+                found += wanted - beyond - 1 + (kForward.step[state + properties_at(q)] >> 15);
+                state = kForward.step[kStart + properties_before(to)] & kRowBits;
+                q = to;
+                refusals = 0;
+                continue;
+            }
+            plain_from = q + (kKernelBlock << refusals);
+            refusals += refusals < kPlainRetryShifts ? 1 : 0;
+        }
         // Code points by the stretch while no end test is needed: those that
-        // need more care, or eight ASCII bytes and more, go on below.
-        for (uint64_t steps = !kStretches || n - found < Ahead::kStretchFrom
-                                  ? 0
-                                  : ahead.free_steps(q, n - found);
-             steps != 0; steps--) {
+        // need more care, or eight ASCII bytes and more, go on below; where
+        // the kernel may take blocks, no further than where it is tried again.
+        uint64_t steps = !kStretches || n - found < Ahead::kStretchFrom
+                             ? 0
+                             : ahead.free_steps(q, n - found);
+        if (plain_steps && n - found > kKernelBlock && steps > 0) {
+            const auto until = static_cast<uint64_t>(plain_from > q ? plain_from - q : 1);
+            steps = steps < until ? steps : until;
+        }
+        for (; steps != 0; steps--) {
             const auto first = static_cast<unsigned char>(*q);
             uint8_t props = 0;
             if (first < 0x80U) {
@@ -768,7 +826,35 @@ const char *walk_backward(const char *first, const char *p, uint64_t n, const ch
     const char *last = p;
     const char *flags_from = nullptr;
     uint64_t found = 0;
+    const Utf8Kernel &kernel = utf8_kernel();
+    const bool plain_steps = window == nullptr && kernel_has_plain_steps(kernel);
+    const auto *begin = reinterpret_cast<const unsigned char *>(first);
+    ptrdiff_t plain_until = q - first;  // tried again once q is back here
+    unsigned refusals = 0;
     for (;;) {
+        // Whole blocks of characters that are each a cluster of their own, by
+        // the kernel: a boundary before each but the first, which the next
+        // step decides, and at q, which the pair rule decides alone (no rule
+        // looks back from such a character).
+        if (plain_steps && n - found > kKernelBlock && q - first <= plain_until) {
+            const auto *at = reinterpret_cast<const unsigned char *>(q);
+            const uint64_t wanted = n - found - 1;
+            uint64_t beyond = wanted;
+            if (!kernel.plain_backward(begin, at, beyond)) {
+                return nullptr;
+            }
+            const char *to = reinterpret_cast<const char *>(at);
+            if (to != q) {
+                const bool joins = pair_rule(properties_before(q), right) == Pair::joins;
+                found += wanted - beyond - 1 + (joins ? 0 : 1);
+                right = properties_at(to);
+                q = to;
+                refusals = 0;
+                continue;
+            }
+            plain_until = (q - first) - static_cast<ptrdiff_t>(kKernelBlock << refusals);
+            refusals += refusals < kPlainRetryShifts ? 1 : 0;
+        }
         // Eight ASCII bytes with no CR before q: a boundary between each two
         // of them, and the one at q by the pair rule alone.
         while (window == nullptr && n - found > 8 && q - first >= 8 && ascii_without_cr(q - 8)) {

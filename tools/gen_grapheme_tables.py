@@ -123,9 +123,95 @@ def plain_rows(table):
     return bits
 
 
+# Rows of three-byte characters that prose uses often and that hold a few
+# characters with a property: General Punctuation (quotes, dashes, ZWJ),
+# CJK Symbols and Punctuation, the second row of kana (its voiced marks).
+EXCEPTION_ROWS = {0xE2: [0x80], 0xE3: [0x80, 0x82]}
+
+# Rows prose uses most, which the ranges hold before longer runs of rarer
+# ones: kana and CJK punctuation, fullwidth forms, Hangul syllables.
+PROSE_ROWS = {0xE3: range(0x80, 0x84), 0xEA: range(0xB0, 0xC0), 0xEF: range(0xBC, 0xBE)}
+
+
+def plain_leads(table):
+    """What the cluster walk's wide steps take as a cluster of its own beside
+    any other such: a character with no property, or a Hangul syllable (LV,
+    LVT), which nothing of the kind joins. By lead byte: for the two-byte
+    leads C0..DF, two ranges of second bytes (first, span) that hold every
+    such character with a property (the fewest other ones, where more ranges
+    would be needed); for the three-byte leads E0..EF, the two longest ranges
+    of second bytes whose 64 characters all are such, where the exception rows
+    count as such, and for those rows the third bytes that are not."""
+    own = {0, GCB["LV"], GCB["LVT"]}
+    two = [[(0x80, 0x3F), (0, 0)] for _ in range(2)]  # C0 and C1 start nothing
+    for lead in range(0xC2, 0xE0):
+        runs = []
+        for second in range(0x80, 0xC0):
+            if table[(lead & 0x1F) << 6 | (second & 0x3F)] == 0:
+                continue
+            if runs and runs[-1][1] == second - 1:
+                runs[-1][1] = second
+            else:
+                runs.append([second, second])
+        while len(runs) > 2:
+            gap = min(range(len(runs) - 1), key=lambda i: runs[i + 1][0] - runs[i][1])
+            runs[gap:gap + 2] = [[runs[gap][0], runs[gap + 1][1]]]
+        two.append([(a, b - a) for a, b in runs] + [(0, 0)] * (2 - len(runs)))
+    def merged(runs, most):
+        """Runs of bytes made at most `most` ranges (first, span), filling the
+        smallest gaps."""
+        runs = [list(run) for run in runs]
+        while len(runs) > most:
+            gap = min(range(len(runs) - 1), key=lambda i: runs[i + 1][0] - runs[i][1])
+            runs[gap:gap + 2] = [[runs[gap][0], runs[gap + 1][1]]]
+        return [(a, b - a) for a, b in runs] + [(0, 0)] * (most - len(runs))
+
+    def runs_of(values):
+        runs = []
+        for v in values:
+            if runs and runs[-1][1] == v - 1:
+                runs[-1][1] = v
+            else:
+                runs.append([v, v])
+        return runs
+
+    three = []
+    for lead in range(0xE0, 0xF0):
+        rows = EXCEPTION_ROWS.get(lead, [])
+        # Each exception row, and the third bytes that make a character of it
+        # not such: two ranges for the first, one for the second.
+        exceptions = []
+        for row, most in zip(rows, (2, 1)):
+            first_cp = (lead & 0x0F) << 12 | (row & 0x3F) << 6
+            bad = [0x80 + i for i in range(64) if table[first_cp + i] not in own]
+            exceptions.append((row, merged(runs_of(bad), most)))
+        exceptions += [(0, [(0, 0)] * most) for most in (2, 1)][len(exceptions):]
+        runs, run = [], None
+        for second in range(0x80, 0xC1):
+            valid = not ((lead == 0xE0 and second < 0xA0) or (lead == 0xED and second >= 0xA0))
+            first_cp = (lead & 0x0F) << 12 | (second & 0x3F) << 6
+            if second < 0xC0 and valid and (second in rows or all(
+                    table[cp] in own for cp in range(first_cp, first_cp + 64))):
+                run = second if run is None else run
+            elif run is not None:
+                runs.append((run, second - 1 - run))
+                run = None
+        prose = PROSE_ROWS.get(lead, ())
+        runs.sort(key=lambda r: (-sum(r[0] <= row <= r[0] + r[1] for row in prose), -r[1]))
+        three.append(((runs + [(0, 0), (0, 0)])[:2], exceptions))
+    return two, three
+
+
 # The four-byte characters F0 9F 80 80 to F0 9F BF BF, emoji's block of the
 # code space, whose properties the walk takes in one stage.
 EMOJI_START, EMOJI_LEN = 0x1F000, 0x1000
+
+
+def row_ranges(lead_entry):
+    """A three-byte lead's exception rows' third-byte ranges: the first row's
+    two, the second's one."""
+    (_, first_ranges), (_, second_ranges) = lead_entry[1]
+    return first_ranges + second_ranges
 
 
 def two_stages(table, shift):
@@ -223,6 +309,30 @@ inline bool grapheme_plain_three_byte(uint32_t v) {{
     return (kGraphemePlainRows[row >> 3] >> (row & 7) & 1U) != 0;
 }}
 
+// For the cluster walk's wide steps, by a lead byte's low bits: characters
+// that are each a cluster of their own beside any other such (no property, or
+// a Hangul syllable), ASCII aside. A two-byte one, lead C0 to DF by its low
+// five bits, is one unless its second byte lies in [first, first + span] of
+// either range (first and span 0: no range); a three-byte one, lead E0 to EF
+// by its low four bits, where its second byte lies in [first, first + span]
+// of either range (first and span 0: no range), or is one of the lead's two
+// exception rows (0: none) and its third byte lies in none of that row's
+// ranges (two for the first row, one for the second). 384 bytes more.
+// Most leads need no range: those whose every character is such. The others
+// are where partial_high[lead >> 4] & partial_low[lead & 15] is not 0.
+struct GraphemePlainLeads {{
+    alignas(16) uint8_t two_first[2][32];
+    alignas(16) uint8_t two_span[2][32];
+    alignas(16) uint8_t three_first[2][16];
+    alignas(16) uint8_t three_span[2][16];
+    alignas(16) uint8_t three_row[2][16];
+    alignas(16) uint8_t row_first[3][16];  // the first row's two ranges, the second's one
+    alignas(16) uint8_t row_span[3][16];
+    alignas(16) uint8_t partial_high[16];
+    alignas(16) uint8_t partial_low[16];
+}};
+extern const GraphemePlainLeads kGraphemePlainLeads;
+
 }}  // namespace str_slice_internal
 
 #endif
@@ -260,6 +370,12 @@ def main():
     check_assumptions(table)
     size, shift, index, blocks, index_bytes = smallest(table)
     plain = plain_rows(table)
+    two, three = plain_leads(table)
+    # A bit for each kind of lead: C, D (two bytes), E (three).
+    partial_high = [{0xC: 1, 0xD: 2, 0xE: 4}.get(high, 0) for high in range(16)]
+    partial_low = [(1 if two[low] != [(0, 0), (0, 0)] else 0) |
+                   (2 if two[16 + low] != [(0, 0), (0, 0)] else 0) |
+                   (4 if (0x80, 0x3F) not in three[low][0] else 0) for low in range(16)]
     index_type = "uint8_t" if index_bytes == 1 else "uint16_t"
     gcb = "\n".join(f"    kGcb{name.replace('_', '')} = {value}," for name, value in GCB.items())
     (args.out / "grapheme_properties.h").write_text(HEADER.format(
@@ -302,6 +418,27 @@ def main():
         "",
         f"const uint8_t kGraphemePlainRows[{len(plain)}] = {{",
         *rows(plain, 16),
+        "};",
+        "",
+        "const GraphemePlainLeads kGraphemePlainLeads = {",
+        "    {{" + ", ".join(str(two[lead][0][0]) for lead in range(32)) + "},",
+        "     {" + ", ".join(str(two[lead][1][0]) for lead in range(32)) + "}},",
+        "    {{" + ", ".join(str(two[lead][0][1]) for lead in range(32)) + "},",
+        "     {" + ", ".join(str(two[lead][1][1]) for lead in range(32)) + "}},",
+        "    {{" + ", ".join(str(three[lead][0][0][0]) for lead in range(16)) + "},",
+        "     {" + ", ".join(str(three[lead][0][1][0]) for lead in range(16)) + "}},",
+        "    {{" + ", ".join(str(three[lead][0][0][1]) for lead in range(16)) + "},",
+        "     {" + ", ".join(str(three[lead][0][1][1]) for lead in range(16)) + "}},",
+        "    {{" + ", ".join(str(three[lead][1][0][0]) for lead in range(16)) + "},",
+        "     {" + ", ".join(str(three[lead][1][1][0]) for lead in range(16)) + "}},",
+        *(("    {{" if k == 0 else "     {") + ", ".join(
+            str(row_ranges(three[lead])[k][0]) for lead in range(16)) + ("}," if k < 2 else "}},")
+          for k in range(3)),
+        *(("    {{" if k == 0 else "     {") + ", ".join(
+            str(row_ranges(three[lead])[k][1]) for lead in range(16)) + ("}," if k < 2 else "}},")
+          for k in range(3)),
+        "    {" + ", ".join(str(high) for high in partial_high) + "},",
+        "    {" + ", ".join(str(low) for low in partial_low) + "},",
         "};",
         "// clang-format on",
         "",

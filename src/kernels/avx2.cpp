@@ -4,6 +4,7 @@
 #if defined(STR_SLICE_X86_KERNELS)
 #include <immintrin.h>
 
+#include "../grapheme_properties.h"
 #include "../utf8_walk.h"
 #include "lookup_tables.h"
 
@@ -74,15 +75,174 @@ STR_SLICE_KERNEL_TARGET inline bool ill_formed(const unsigned char *p, const Blo
     return _mm256_testz_si256(wrong, wrong) == 0;
 }
 
+STR_SLICE_KERNEL_TARGET inline __m256i table_at(const uint8_t *entries) {
+    return _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i *>(entries)));
+}
+
+// All ones where x lies in [first, first + span].
+STR_SLICE_KERNEL_TARGET inline __m256i in_range(__m256i x, __m256i first, __m256i span) {
+    const __m256i d = _mm256_sub_epi8(x, first);
+    return _mm256_cmpeq_epi8(_mm256_min_epu8(d, span), d);
+}
+
+// Entry `lead & 31` of 32, for a lead C0 to DF. kC: C0 to CF pick from the
+// first half by `c_index` (bits 0 to 4, plus 0x70: past 0x7F, D0 to DF come to
+// zero); kD: D0 to DF from the second by `d_index` (bits 0 to 4, less 0x10: C0
+// to CF come below zero, to zero). A half not asked for gives zero.
+template <bool kC, bool kD>
+STR_SLICE_KERNEL_TARGET inline __m256i lookup32(const uint8_t *entries, __m256i c_index,
+                                                __m256i d_index) {
+    const __m256i c = kC ? _mm256_shuffle_epi8(table_at(entries), c_index) : _mm256_setzero_si256();
+    const __m256i d =
+        kD ? _mm256_shuffle_epi8(table_at(entries + 16), d_index) : _mm256_setzero_si256();
+    return _mm256_or_si256(c, d);
+}
+
+// Nonzero where a byte of x makes, with the byte before it (in `before`), a
+// two-byte character that is not plain, of the leads asked for (C0 to CF,
+// D0 to DF): leads of the other half must all be plain.
+template <bool kC, bool kD>
+STR_SLICE_KERNEL_TARGET inline __m256i not_plain_two(__m256i before, __m256i x) {
+    const GraphemePlainLeads &t = kGraphemePlainLeads;
+    const __m256i two = _mm256_cmpeq_epi8(_mm256_and_si256(before, _mm256_set1_epi8(-0x20)),
+                                          _mm256_set1_epi8(-0x40));  // C0 to DF
+    const __m256i index = _mm256_and_si256(before, _mm256_set1_epi8(0x1F));
+    const __m256i c = _mm256_add_epi8(index, _mm256_set1_epi8(0x70));
+    const __m256i d = _mm256_sub_epi8(index, _mm256_set1_epi8(0x10));
+    const __m256i skipped = _mm256_or_si256(
+        in_range(x, lookup32<kC, kD>(t.two_first[0], c, d), lookup32<kC, kD>(t.two_span[0], c, d)),
+        in_range(x, lookup32<kC, kD>(t.two_first[1], c, d), lookup32<kC, kD>(t.two_span[1], c, d)));
+    return _mm256_and_si256(two, skipped);
+}
+
+template <bool kC, bool kD>
+STR_SLICE_KERNEL_TARGET inline __m256i not_plain_two(__m256i before_low, __m256i before_high,
+                                                     const Block &x) {
+    return _mm256_or_si256(not_plain_two<kC, kD>(before_low, x.low),
+                           not_plain_two<kC, kD>(before_high, x.high));
+}
+
+// All ones where a byte is a three-byte lead, E0 to EF.
+STR_SLICE_KERNEL_TARGET inline __m256i three_byte_lead(__m256i b) {
+    return _mm256_cmpeq_epi8(_mm256_and_si256(b, _mm256_set1_epi8(-0x10)), _mm256_set1_epi8(-0x20));
+}
+
+// Entry `index` of a 16-entry table.
+STR_SLICE_KERNEL_TARGET inline __m256i lookup16(const uint8_t *entries, __m256i index) {
+    return _mm256_shuffle_epi8(table_at(entries), index);
+}
+
+// The same for three-byte characters by their first two bytes (`before`
+// holds the bytes one back); `rows` gets all ones where a second byte is one
+// of its lead's exception rows, whose third bytes decide.
+STR_SLICE_KERNEL_TARGET inline __m256i not_plain_second(__m256i before, __m256i x, __m256i &rows) {
+    const GraphemePlainLeads &t = kGraphemePlainLeads;
+    const __m256i low = _mm256_and_si256(before, _mm256_set1_epi8(0x0F));
+    const __m256i lead = three_byte_lead(before);
+    rows = _mm256_and_si256(lead,
+                            _mm256_or_si256(_mm256_cmpeq_epi8(x, lookup16(t.three_row[0], low)),
+                                            _mm256_cmpeq_epi8(x, lookup16(t.three_row[1], low))));
+    const __m256i kept = _mm256_or_si256(
+        rows, _mm256_or_si256(
+                  in_range(x, lookup16(t.three_first[0], low), lookup16(t.three_span[0], low)),
+                  in_range(x, lookup16(t.three_first[1], low), lookup16(t.three_span[1], low))));
+    return _mm256_andnot_si256(kept, lead);
+}
+
+// And by their third, in an exception row (`before2` holds the bytes two back).
+STR_SLICE_KERNEL_TARGET inline __m256i not_plain_third(__m256i before2, __m256i before, __m256i x) {
+    const GraphemePlainLeads &t = kGraphemePlainLeads;
+    const __m256i low2 = _mm256_and_si256(before2, _mm256_set1_epi8(0x0F));
+    const __m256i lead2 = three_byte_lead(before2);
+    const __m256i row_a =
+        _mm256_and_si256(lead2, _mm256_cmpeq_epi8(before, lookup16(t.three_row[0], low2)));
+    const __m256i row_b =
+        _mm256_and_si256(lead2, _mm256_cmpeq_epi8(before, lookup16(t.three_row[1], low2)));
+    const __m256i out_a =
+        _mm256_or_si256(in_range(x, lookup16(t.row_first[0], low2), lookup16(t.row_span[0], low2)),
+                        in_range(x, lookup16(t.row_first[1], low2), lookup16(t.row_span[1], low2)));
+    const __m256i out_b =
+        in_range(x, lookup16(t.row_first[2], low2), lookup16(t.row_span[2], low2));
+    return _mm256_or_si256(_mm256_and_si256(row_a, out_a), _mm256_and_si256(row_b, out_b));
+}
+
+// Nonzero where the byte before a byte of x (in `before`) is a lead some of
+// whose characters are not plain.
+STR_SLICE_KERNEL_TARGET inline __m256i partial_leads(__m256i before) {
+    const GraphemePlainLeads &t = kGraphemePlainLeads;
+    const __m256i nibble = _mm256_set1_epi8(0x0F);
+    return _mm256_and_si256(
+        _mm256_shuffle_epi8(table_at(t.partial_high),
+                            _mm256_and_si256(_mm256_srli_epi16(before, 4), nibble)),
+        _mm256_shuffle_epi8(table_at(t.partial_low), _mm256_and_si256(before, nibble)));
+}
+
+// All ones where a byte of x is a CR or a four-byte lead.
+STR_SLICE_KERNEL_TARGET inline __m256i stops(__m256i x) {
+    return _mm256_or_si256(_mm256_cmpeq_epi8(x, _mm256_set1_epi8(0x0D)),
+                           _mm256_cmpeq_epi8(_mm256_max_epu8(x, _mm256_set1_epi8(-0x10)), x));
+}
+
+STR_SLICE_KERNEL_TARGET inline bool plain(const unsigned char *p, const Block &x) {
+    const __m256i stop = _mm256_or_si256(stops(x.low), stops(x.high));
+    if (_mm256_testz_si256(stop, stop) == 0) {
+        return false;
+    }
+    // Most blocks hold only leads whose characters all are plain.
+    const __m256i before_low = load32(p - 1);
+    const __m256i before_high = load32(p + 31);
+    const __m256i partial = _mm256_or_si256(partial_leads(before_low), partial_leads(before_high));
+    if (_mm256_testz_si256(partial, partial) != 0) {
+        return true;
+    }
+    // The ranges of the kinds of lead there are: two bytes C0 to CF (bit 1),
+    // D0 to DF (bit 2), three (bit 4).
+    __m256i bad = _mm256_setzero_si256();
+    const bool c_leads = _mm256_testz_si256(partial, _mm256_set1_epi8(1)) == 0;
+    const bool d_leads = _mm256_testz_si256(partial, _mm256_set1_epi8(2)) == 0;
+    if (c_leads && d_leads) {
+        bad = not_plain_two<true, true>(before_low, before_high, x);
+    } else if (c_leads) {
+        bad = not_plain_two<true, false>(before_low, before_high, x);
+    } else if (d_leads) {
+        bad = not_plain_two<false, true>(before_low, before_high, x);
+    }
+    if (_mm256_testz_si256(partial, _mm256_set1_epi8(4)) == 0) {
+        __m256i rows_low;
+        __m256i rows_high;
+        bad =
+            _mm256_or_si256(bad, _mm256_or_si256(not_plain_second(before_low, x.low, rows_low),
+                                                 not_plain_second(before_high, x.high, rows_high)));
+        // A third byte past the block is for the next block to judge, which
+        // would not know its row: a row's second byte must not end a block.
+        if ((static_cast<unsigned>(_mm256_movemask_epi8(rows_high)) >> 31) != 0) {
+            return false;
+        }
+        const __m256i rows = _mm256_or_si256(rows_low, rows_high);
+        if (_mm256_testz_si256(rows, rows) == 0) {
+            bad = _mm256_or_si256(
+                bad, _mm256_or_si256(not_plain_third(load32(p - 2), before_low, x.low),
+                                     not_plain_third(load32(p + 30), before_high, x.high)));
+        }
+    }
+    return _mm256_testz_si256(bad, bad) != 0;
+}
+
+#define STR_SLICE_KERNEL_PLAIN 1
 #include "block_walk.inc"
+#undef STR_SLICE_KERNEL_PLAIN
 
 #undef STR_SLICE_KERNEL_TARGET
 
 }  // namespace avx2
 }  // namespace
 
-const Utf8Kernel kAvx2Kernel = {"avx2", avx2::forward_blocks, avx2::backward_blocks,
-                                avx2::plain_ascii_blocks};
+const Utf8Kernel kAvx2Kernel = {"avx2",
+                                avx2::forward_blocks,
+                                avx2::backward_blocks,
+                                avx2::plain_ascii_blocks,
+                                avx2::plain_forward_blocks,
+                                avx2::plain_backward_blocks};
 
 }  // namespace str_slice_internal
 #endif

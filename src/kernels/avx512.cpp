@@ -5,6 +5,7 @@
 #if defined(STR_SLICE_X86_KERNELS)
 #include <immintrin.h>
 
+#include "../grapheme_properties.h"
 #include "../utf8_walk.h"
 #include "lookup_tables.h"
 
@@ -60,15 +61,102 @@ STR_SLICE_KERNEL_TARGET inline bool ill_formed(const unsigned char *p, const Blo
     return _mm512_test_epi8_mask(wrong, wrong) != 0;
 }
 
+STR_SLICE_KERNEL_TARGET inline __m512i table_at(const uint8_t *entries) {
+    return _mm512_maskz_broadcast_i32x4(static_cast<__mmask16>(0xFFFF),
+                                        _mm_load_si128(reinterpret_cast<const __m128i *>(entries)));
+}
+
+// Where x lies in [first, first + span].
+STR_SLICE_KERNEL_TARGET inline __mmask64 in_range(__m512i x, __m512i first, __m512i span) {
+    return _mm512_cmple_epu8_mask(_mm512_sub_epi8(x, first), span);
+}
+
+// Entry `low` of 32 (a lead's low four bits, and its bit 4 in `upper`).
+STR_SLICE_KERNEL_TARGET inline __m512i lookup32(const uint8_t *entries, __m512i low,
+                                                __mmask64 upper) {
+    return _mm512_mask_blend_epi8(upper, _mm512_shuffle_epi8(table_at(entries), low),
+                                  _mm512_shuffle_epi8(table_at(entries + 16), low));
+}
+
+STR_SLICE_KERNEL_TARGET inline __mmask64 three_byte_lead(__m512i b) {
+    return _mm512_cmpeq_epi8_mask(_mm512_and_si512(b, _mm512_set1_epi8(-0x10)),
+                                  _mm512_set1_epi8(-0x20));
+}
+
+STR_SLICE_KERNEL_TARGET inline __m512i lookup16(const uint8_t *entries, __m512i index) {
+    return _mm512_shuffle_epi8(table_at(entries), index);
+}
+
+// See avx2.cpp's plain: the same on the whole block, with masks.
+STR_SLICE_KERNEL_TARGET inline bool plain(const unsigned char *p, const Block &x) {
+    const GraphemePlainLeads &t = kGraphemePlainLeads;
+    if ((_mm512_cmpeq_epi8_mask(x, _mm512_set1_epi8(0x0D)) |
+         _mm512_cmpge_epu8_mask(x, _mm512_set1_epi8(-0x10))) != 0) {
+        return false;
+    }
+    const __m512i before = load_block(p - 1);
+    const __m512i nibble = _mm512_set1_epi8(0x0F);
+    const __m512i low = _mm512_and_si512(before, nibble);
+    const __m512i partial = _mm512_and_si512(
+        _mm512_shuffle_epi8(table_at(t.partial_high),
+                            _mm512_and_si512(_mm512_srli_epi16(before, 4), nibble)),
+        _mm512_shuffle_epi8(table_at(t.partial_low), low));
+    if (_mm512_test_epi8_mask(partial, partial) == 0) {
+        return true;
+    }
+    __mmask64 bad = 0;
+    if (_mm512_test_epi8_mask(partial, _mm512_set1_epi8(3)) != 0) {
+        const __mmask64 two = _mm512_cmpeq_epi8_mask(
+            _mm512_and_si512(before, _mm512_set1_epi8(-0x20)), _mm512_set1_epi8(-0x40));
+        const __mmask64 upper = _mm512_movepi8_mask(_mm512_slli_epi16(before, 3));
+        bad |= two & (in_range(x, lookup32(t.two_first[0], low, upper),
+                               lookup32(t.two_span[0], low, upper)) |
+                      in_range(x, lookup32(t.two_first[1], low, upper),
+                               lookup32(t.two_span[1], low, upper)));
+    }
+    if (_mm512_test_epi8_mask(partial, _mm512_set1_epi8(4)) != 0) {
+        const __m512i before2 = load_block(p - 2);
+        const __m512i low2 = _mm512_and_si512(before2, nibble);
+        const __mmask64 rows =
+            three_byte_lead(before) & (_mm512_cmpeq_epi8_mask(x, lookup16(t.three_row[0], low)) |
+                                       _mm512_cmpeq_epi8_mask(x, lookup16(t.three_row[1], low)));
+        // See avx2.cpp: a row's second byte must not end a block.
+        if ((rows >> 63) != 0) {
+            return false;
+        }
+        const __mmask64 kept =
+            rows | in_range(x, lookup16(t.three_first[0], low), lookup16(t.three_span[0], low)) |
+            in_range(x, lookup16(t.three_first[1], low), lookup16(t.three_span[1], low));
+        const __mmask64 lead2 = three_byte_lead(before2);
+        const __mmask64 row_a =
+            lead2 & _mm512_cmpeq_epi8_mask(before, lookup16(t.three_row[0], low2));
+        const __mmask64 row_b =
+            lead2 & _mm512_cmpeq_epi8_mask(before, lookup16(t.three_row[1], low2));
+        const __mmask64 out_a =
+            in_range(x, lookup16(t.row_first[0], low2), lookup16(t.row_span[0], low2)) |
+            in_range(x, lookup16(t.row_first[1], low2), lookup16(t.row_span[1], low2));
+        const __mmask64 out_b =
+            in_range(x, lookup16(t.row_first[2], low2), lookup16(t.row_span[2], low2));
+        bad |= (three_byte_lead(before) & ~kept) | (row_a & out_a) | (row_b & out_b);
+    }
+    return bad == 0;
+}
+
+#define STR_SLICE_KERNEL_PLAIN 1
 #include "block_walk.inc"
+#undef STR_SLICE_KERNEL_PLAIN
 
 #undef STR_SLICE_KERNEL_TARGET
 
 }  // namespace avx512
 }  // namespace
 
-const Utf8Kernel kAvx512Kernel = {"avx512", avx512::forward_blocks, avx512::backward_blocks,
-                                  avx512::plain_ascii_blocks};
+const Utf8Kernel kAvx512Kernel = {"avx512",
+                                  avx512::forward_blocks,
+                                  avx512::backward_blocks,
+                                  avx512::plain_ascii_blocks,
+                                  avx512::plain_forward_blocks,
+                                  avx512::plain_backward_blocks};
 
 }  // namespace str_slice_internal
 #endif

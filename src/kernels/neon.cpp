@@ -75,8 +75,9 @@ inline bool ill_formed(const unsigned char *p, const Block &x) {
 }  // namespace neon
 }  // namespace
 
-const Utf8Kernel kNeonKernel = {"neon", neon::forward_blocks, neon::backward_blocks,
-                                neon::plain_ascii_blocks};
+const Utf8Kernel kNeonKernel = {
+    "neon",           neon::forward_blocks, neon::backward_blocks, neon::plain_ascii_blocks,
+    no_plain_forward, no_plain_backward};
 
 }  // namespace str_slice_internal
 #endif

@@ -28,6 +28,20 @@ bool no_wide_step_back(const unsigned char * /*first*/, const unsigned char *& /
 void no_plain_ascii(const unsigned char *& /*p*/, const unsigned char * /*limit*/,
                     uint64_t & /*n*/) {}
 
+}  // namespace
+
+bool no_plain_forward(const unsigned char *& /*p*/, const unsigned char * /*limit*/,
+                      uint64_t & /*n*/) {
+    return true;
+}
+
+bool no_plain_backward(const unsigned char * /*first*/, const unsigned char *& /*p*/,
+                       uint64_t & /*n*/) {
+    return true;
+}
+
+namespace {
+
 #if defined(STR_SLICE_X86_KERNELS)
 struct X86Features {
     bool avx2 = false;
@@ -79,7 +93,8 @@ const Utf8Kernel &choose() {
 
 }  // namespace
 
-const Utf8Kernel kPortableKernel = {"portable", no_wide_step, no_wide_step_back, no_plain_ascii};
+const Utf8Kernel kPortableKernel = {"portable",     no_wide_step,     no_wide_step_back,
+                                    no_plain_ascii, no_plain_forward, no_plain_backward};
 
 const Utf8Kernel *const kUtf8Kernels[] = {
 #if defined(STR_SLICE_X86_KERNELS)

@@ -29,7 +29,23 @@ struct Utf8Kernel {
     // them is wanted and a block's bytes remain before limit, counting them
     // off n.
     void (*plain_ascii)(const unsigned char *&p, const unsigned char *limit, uint64_t &n);
+    // For the cluster walk: moves p over whole blocks of characters that are
+    // each a cluster of their own beside any other such (ASCII but CR, and
+    // those kGraphemePlainLeads names), counting them off n, while at least a
+    // block of them is wanted and a block's bytes remain before limit. p
+    // starts on a character's first byte with three bytes before it walked,
+    // and ends on one: a character the last block does not hold whole is not
+    // taken. False when a block holds an ill-formed character.
+    bool (*plain_forward)(const unsigned char *&p, const unsigned char *limit, uint64_t &n);
+    // The same backward, while more than a block of them is wanted: p starts
+    // on a character's first byte or the text's end; nothing before first is
+    // read.
+    bool (*plain_backward)(const unsigned char *first, const unsigned char *&p, uint64_t &n);
 };
+
+// The plain steps of a kernel that has none: they take nothing.
+bool no_plain_forward(const unsigned char *&p, const unsigned char *limit, uint64_t &n);
+bool no_plain_backward(const unsigned char *first, const unsigned char *&p, uint64_t &n);
 
 // Every kernel this build has, best first, ending with the portable one,
 // which has no wide step (the walk's own steps are all it takes).

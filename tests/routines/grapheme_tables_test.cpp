@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -172,6 +173,78 @@ TEST_F(GraphemeTables, PlainRowsAreExactlyThoseOfNoProperty) {
     }
 }
 
+// What the kernels' plain blocks take for a cluster of its own: only
+// characters with no property or Hangul syllables, and most of them (every
+// Cyrillic, Greek, Hebrew and Arabic letter, the Latin-1 letters, CJK
+// ideographs and kana, Hangul syllables); a lead left out of the range check
+// only where every character it begins is such.
+TEST_F(GraphemeTables, PlainLeadsNameOnlyCharactersOfTheirOwn) {
+    const GraphemePlainLeads &t = kGraphemePlainLeads;
+    auto own = [&](uint32_t cp) {
+        const uint8_t p = (*expected_)[cp];
+        return p == 0 || p == kGcbLV || p == kGcbLVT;
+    };
+    auto within = [](uint32_t byte, uint8_t first, uint8_t span) {
+        return static_cast<uint8_t>(byte - first) <= span;
+    };
+    auto partial = [&](uint32_t lead) {
+        return (t.partial_high[lead >> 4] & t.partial_low[lead & 15]) != 0;
+    };
+    size_t taken = 0;
+    for (uint32_t lead = 0xC2; lead <= 0xDF; lead++) {
+        bool all = true;
+        for (uint32_t second = 0x80; second <= 0xBF; second++) {
+            const uint32_t cp = (lead & 0x1F) << 6 | (second & 0x3F);
+            const uint32_t i = lead & 0x1F;
+            const bool skipped = within(second, t.two_first[0][i], t.two_span[0][i]) ||
+                                 within(second, t.two_first[1][i], t.two_span[1][i]);
+            EXPECT_TRUE(skipped || (*expected_)[cp] == 0) << std::hex << "U+" << cp;
+            all = all && (*expected_)[cp] == 0;
+            taken += skipped ? 0 : 1;
+        }
+        EXPECT_TRUE(partial(lead) || all) << std::hex << lead;
+    }
+    // A three-byte character, by its bytes.
+    auto three_taken = [&](uint32_t lead, uint32_t second, uint32_t third) {
+        const uint32_t i = lead & 0x0F;
+        const bool row_a = second == t.three_row[0][i];
+        const bool row_b = second == t.three_row[1][i];
+        const bool kept = within(second, t.three_first[0][i], t.three_span[0][i]) ||
+                          within(second, t.three_first[1][i], t.three_span[1][i]) || row_a || row_b;
+        const bool out = (row_a && (within(third, t.row_first[0][i], t.row_span[0][i]) ||
+                                    within(third, t.row_first[1][i], t.row_span[1][i]))) ||
+                         (row_b && within(third, t.row_first[2][i], t.row_span[2][i]));
+        return kept && !out;
+    };
+    for (uint32_t lead = 0xE0; lead <= 0xEF; lead++) {
+        bool all = true;
+        for (uint32_t second = 0x80; second <= 0xBF; second++) {
+            if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second >= 0xA0)) {
+                continue;
+            }
+            for (uint32_t third = 0x80; third <= 0xBF; third++) {
+                const uint32_t cp = (lead & 0x0F) << 12 | (second & 0x3F) << 6 | (third & 0x3F);
+                const bool kept = three_taken(lead, second, third);
+                EXPECT_TRUE(!kept || own(cp)) << std::hex << "U+" << cp;
+                all = all && own(cp);
+                taken += kept ? 1 : 0;
+            }
+        }
+        EXPECT_TRUE(partial(lead) || all) << std::hex << lead;
+    }
+    for (const uint32_t cp :
+         {0x430U, 0x3B1U, 0x5D0U, 0x627U, 0x644U, 0xE9U, 0x4E2DU, 0x3002U, 0x3042U, 0x30A2U,
+          0x30FCU, 0x2019U, 0x201CU, 0x2014U, 0xAC00U, 0xD55CU}) {
+        const uint32_t i = cp >> 6 & 0x1F;
+        const bool taken_here =
+            cp < 0x800 ? !(within(0x80 | (cp & 0x3F), t.two_first[0][i], t.two_span[0][i]) ||
+                           within(0x80 | (cp & 0x3F), t.two_first[1][i], t.two_span[1][i]))
+                       : three_taken(0xE0 | cp >> 12, 0x80 | (cp >> 6 & 0x3F), 0x80 | (cp & 0x3F));
+        EXPECT_TRUE(taken_here) << std::hex << "U+" << cp << " is left to the walk";
+    }
+    EXPECT_GT(taken, 0U);
+}
+
 // The model the walks are held to knows its sample characters' properties
 // by hand: they must be this version's.
 TEST_F(GraphemeTables, ModelCharactersHaveTheirProperties) {
@@ -190,7 +263,9 @@ TEST_F(GraphemeTables, ModelCharactersHaveTheirProperties) {
                            kGcbLV,
                            kGcbLVT};
     const uint8_t incb[] = {0, kIncbConsonant, kIncbExtend, kIncbLinker};
-    for (const ModelChar &c : kModelChars) {
+    std::vector<ModelChar> chars(std::begin(kModelChars), std::end(kModelChars));
+    chars.insert(chars.end(), std::begin(kScriptChars), std::end(kScriptChars));
+    for (const ModelChar &c : chars) {
         const uint8_t want =
             static_cast<uint8_t>(gcb[static_cast<int>(c.gcb)] | incb[static_cast<int>(c.incb)] |
                                  (c.pict ? kExtPict : 0));

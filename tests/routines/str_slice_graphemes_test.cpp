@@ -314,6 +314,92 @@ TEST(StrSliceGraphemes, WhatAPlainIdeographEnds) {
     }
 }
 
+// A character the model knows, by its code point.
+ModelChar known(char32_t cp) {
+    for (const ModelChar &c : kModelChars) {
+        if (c.cp == cp) {
+            return c;
+        }
+    }
+    for (const ModelChar &c : kScriptChars) {
+        if (c.cp == cp) {
+            return c;
+        }
+    }
+    ADD_FAILURE() << "U+" << std::hex << static_cast<uint32_t>(cp) << " is not the model's";
+    return kModelChars[0];
+}
+
+// Runs of one script, which the walks take whole blocks of at a time, with a
+// code point placed at every offset that such blocks must leave to the rules
+// (a mark, a Prepend, a ZWJ, a control, a jamo, a virama, a regional
+// indicator, a pictograph): the slices that pass it or stop at it, from the
+// start and from the end, against the model.
+TEST(StrSliceGraphemes, PropertiesInsideLongRunsOfEachScript) {
+    const std::vector<char32_t> kRuns[] = {
+        {0x0436, 0x0436, 0x0436, U'a'},          // Cyrillic
+        {0x0644, 0x0644, U'a'},                  // Arabic
+        {0x05E9, 0x05E9, 0x05E9, 0x05E9, U'a'},  // Hebrew
+        {0x03BB},                                // Greek
+        {0x00E9, U'a', 0x2019, U'a'},            // Latin, and its quotation mark
+        {0xD55C, 0xAC00, U'a'},                  // Hangul syllables
+        {0x4E2D, 0x3042, 0x30A2, 0x3002, 0xFF0C}};
+    const char32_t kPlaced[] = {0x064B,  0x05B0, 0x0600, 0x200D, 0x200C, 0x2028, 0x3099,
+                                0x302A,  0x203C, 0x00A9, 0x00AD, 0x1100, 0x1161, 0x11A8,
+                                0x1F1E6, 0x0300, 0x094D, 0x0D,   0x0E31, 0x1F600};
+    constexpr size_t kLength = 300;
+    for (const std::vector<char32_t> &run : kRuns) {
+        for (const char32_t placed : kPlaced) {
+            for (size_t at = 0; at <= 150; at++) {
+                std::vector<ModelChar> s;
+                for (size_t i = 0; i < kLength; i++) {
+                    if (i == at) {
+                        s.push_back(known(placed));
+                    }
+                    s.push_back(known(run[i % run.size()]));
+                }
+                const std::string text = model_encode(s);
+                const std::vector<size_t> starts = model_cluster_starts(s);
+                const auto n = static_cast<int64_t>(starts.size() - 1);
+                const size_t placed_at =
+                    model_encode(
+                        std::vector<ModelChar>(s.begin(), s.begin() + static_cast<ptrdiff_t>(at)))
+                        .size();
+                int64_t c = 0;  // the cluster that holds the placed code point
+                while (starts[static_cast<size_t>(c) + 1] <= placed_at) {
+                    c++;
+                }
+                const ExactBuffer buf(text);
+                const std::string what = "U+" + std::to_string(static_cast<uint32_t>(placed)) +
+                                         " after " + std::to_string(at) + " of run " +
+                                         std::to_string(static_cast<uint32_t>(run[0]));
+                for (const Request &r :
+                     {Request{0, n}, Request{0, c + 1}, Request{1, c}, Request{-n, -1},
+                      Request{c - n, -1}, Request{c + 1 - n, -1}, Request{-n, c + 1 - n}}) {
+                    const ModelSlice want = model_slice(n, r.first, r.second);
+                    const size_t from = want.found ? starts[static_cast<size_t>(want.from)] : 0;
+                    const size_t to =
+                        want.found ? starts[static_cast<size_t>(want.from + want.count)] : 0;
+                    const std::string where = what + " (" + std::to_string(r.first) + ", " +
+                                              std::to_string(r.second) + ")";
+                    expect_span(
+                        [&](size_t *f, size_t *t) {
+                            return str_span_graphemes_n(buf.data, text.size(), r.first, r.second, f,
+                                                        t);
+                        },
+                        want.found, from, to, "_n " + where);
+                    expect_span(
+                        [&](size_t *f, size_t *t) {
+                            return str_span_graphemes(text.c_str(), static_cast<int32_t>(r.first),
+                                                      static_cast<int32_t>(r.second), f, t);
+                        },
+                        want.found, from, to, where);
+                }
+            }
+        }
+    }
+}
+
 // Seeded random sequences of every property value the rules name, against
 // the model; RANDOM_GRAPHEME_SEED draws other ones.
 TEST(StrSliceGraphemes, AgreesWithModelOnRandomSequences) {

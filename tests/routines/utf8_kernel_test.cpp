@@ -228,6 +228,8 @@ const Utf8Kernel kCounting = {
         return true;
     },
     [](const unsigned char *&, const unsigned char *, uint64_t &) { calls.plain_ascii++; },
+    str_slice_internal::no_plain_forward,
+    str_slice_internal::no_plain_backward,
 };
 
 TEST(Selection, WalksKeepTheKernelGiven) {

@@ -50,6 +50,32 @@ inline const ModelChar kModelChars[] = {
     {0x093C, Gcb::Extend, Incb::Extend, false},    // nukta
 };
 
+// Letters of scripts where no code point joins the next, which the walks take
+// whole blocks of, and code points with a property to place among them; the
+// tables check holds these to the data too.
+inline const ModelChar kScriptChars[] = {
+    {0x0436, Gcb::Other, Incb::None, false},     // Cyrillic zhe
+    {0x0644, Gcb::Other, Incb::None, false},     // Arabic lam
+    {0x05E9, Gcb::Other, Incb::None, false},     // Hebrew shin
+    {0x03BB, Gcb::Other, Incb::None, false},     // Greek lambda
+    {0x00E9, Gcb::Other, Incb::None, false},     // e acute, precomposed
+    {0x2019, Gcb::Other, Incb::None, false},     // right single quotation mark
+    {0xD55C, Gcb::LVT, Incb::None, false},       // Hangul syllable han
+    {0xAC00, Gcb::LV, Incb::None, false},        // Hangul syllable ga
+    {0x3042, Gcb::Other, Incb::None, false},     // hiragana a
+    {0x30A2, Gcb::Other, Incb::None, false},     // katakana a
+    {0x3002, Gcb::Other, Incb::None, false},     // ideographic full stop
+    {0xFF0C, Gcb::Other, Incb::None, false},     // fullwidth comma
+    {0x064B, Gcb::Extend, Incb::Extend, false},  // Arabic fathatan
+    {0x05B0, Gcb::Extend, Incb::Extend, false},  // Hebrew sheva
+    {0x2028, Gcb::Control, Incb::None, false},   // line separator
+    {0x00AD, Gcb::Control, Incb::None, false},   // soft hyphen
+    {0x3099, Gcb::Extend, Incb::Extend, false},  // combining voiced sound mark
+    {0x302A, Gcb::Extend, Incb::Extend, false},  // ideographic level tone mark
+    {0x203C, Gcb::Other, Incb::None, true},      // double exclamation mark
+    {0x0E31, Gcb::Extend, Incb::Extend, false},  // Thai mai han-akat
+};
+
 inline bool model_is_control(Gcb g) {
     return g == Gcb::CR || g == Gcb::LF || g == Gcb::Control;
 }
