@@ -91,7 +91,9 @@ inline bool grapheme_plain_three_byte(uint32_t v) {
 // exception rows (0: none) and its third byte lies in none of that row's
 // ranges (two for the first row, one for the second). 384 bytes more.
 // Most leads need no range: those whose every character is such. The others
-// are where partial_high[lead >> 4] & partial_low[lead & 15] is not 0.
+// are where partial_high[lead >> 4] & partial_low[lead & 15] is not 0: bit 1
+// for C0 to CF, 2 for D0 to DF, 4 for E0 to EF; and bit 8 for a CR, 16 for a
+// four-byte lead, which no such character follows.
 struct GraphemePlainLeads {
     alignas(16) uint8_t two_first[2][32];
     alignas(16) uint8_t two_span[2][32];

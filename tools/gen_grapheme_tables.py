@@ -319,7 +319,9 @@ inline bool grapheme_plain_three_byte(uint32_t v) {{
 // exception rows (0: none) and its third byte lies in none of that row's
 // ranges (two for the first row, one for the second). 384 bytes more.
 // Most leads need no range: those whose every character is such. The others
-// are where partial_high[lead >> 4] & partial_low[lead & 15] is not 0.
+// are where partial_high[lead >> 4] & partial_low[lead & 15] is not 0: bit 1
+// for C0 to CF, 2 for D0 to DF, 4 for E0 to EF; and bit 8 for a CR, 16 for a
+// four-byte lead, which no such character follows.
 struct GraphemePlainLeads {{
     alignas(16) uint8_t two_first[2][32];
     alignas(16) uint8_t two_span[2][32];
@@ -371,11 +373,13 @@ def main():
     size, shift, index, blocks, index_bytes = smallest(table)
     plain = plain_rows(table)
     two, three = plain_leads(table)
-    # A bit for each kind of lead: C, D (two bytes), E (three).
-    partial_high = [{0xC: 1, 0xD: 2, 0xE: 4}.get(high, 0) for high in range(16)]
+    # A bit for each kind of lead: C, D (two bytes), E (three); and for the
+    # bytes no plain block holds: CR (8), the four-byte leads F0 to FF (16).
+    partial_high = [{0x0: 8, 0xC: 1, 0xD: 2, 0xE: 4, 0xF: 16}.get(high, 0) for high in range(16)]
     partial_low = [(1 if two[low] != [(0, 0), (0, 0)] else 0) |
                    (2 if two[16 + low] != [(0, 0), (0, 0)] else 0) |
-                   (4 if (0x80, 0x3F) not in three[low][0] else 0) for low in range(16)]
+                   (4 if (0x80, 0x3F) not in three[low][0] else 0) |
+                   (8 if low == 0xD else 0) | 16 for low in range(16)]
     index_type = "uint8_t" if index_bytes == 1 else "uint16_t"
     gcb = "\n".join(f"    kGcb{name.replace('_', '')} = {value}," for name, value in GCB.items())
     (args.out / "grapheme_properties.h").write_text(HEADER.format(

@@ -167,7 +167,7 @@ STR_SLICE_KERNEL_TARGET inline __m256i not_plain_third(__m256i before2, __m256i 
 }
 
 // Nonzero where the byte before a byte of x (in `before`) is a lead some of
-// whose characters are not plain.
+// whose characters are not plain, a CR or a four-byte lead.
 STR_SLICE_KERNEL_TARGET inline __m256i partial_leads(__m256i before) {
     const GraphemePlainLeads &t = kGraphemePlainLeads;
     const __m256i nibble = _mm256_set1_epi8(0x0F);
@@ -177,23 +177,16 @@ STR_SLICE_KERNEL_TARGET inline __m256i partial_leads(__m256i before) {
         _mm256_shuffle_epi8(table_at(t.partial_low), _mm256_and_si256(before, nibble)));
 }
 
-// All ones where a byte of x is a CR or a four-byte lead.
-STR_SLICE_KERNEL_TARGET inline __m256i stops(__m256i x) {
-    return _mm256_or_si256(_mm256_cmpeq_epi8(x, _mm256_set1_epi8(0x0D)),
-                           _mm256_cmpeq_epi8(_mm256_max_epu8(x, _mm256_set1_epi8(-0x10)), x));
-}
-
 STR_SLICE_KERNEL_TARGET inline bool plain(const unsigned char *p, const Block &x) {
-    const __m256i stop = _mm256_or_si256(stops(x.low), stops(x.high));
-    if (_mm256_testz_si256(stop, stop) == 0) {
-        return false;
-    }
     // Most blocks hold only leads whose characters all are plain.
     const __m256i before_low = load32(p - 1);
     const __m256i before_high = load32(p + 31);
     const __m256i partial = _mm256_or_si256(partial_leads(before_low), partial_leads(before_high));
     if (_mm256_testz_si256(partial, partial) != 0) {
         return true;
+    }
+    if (_mm256_testz_si256(partial, _mm256_set1_epi8(8 | 16)) == 0) {
+        return false;  // a CR or a four-byte lead
     }
     // The ranges of the kinds of lead there are: two bytes C0 to CF (bit 1),
     // D0 to DF (bit 2), three (bit 4).

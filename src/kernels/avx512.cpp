@@ -90,10 +90,6 @@ STR_SLICE_KERNEL_TARGET inline __m512i lookup16(const uint8_t *entries, __m512i 
 // See avx2.cpp's plain: the same on the whole block, with masks.
 STR_SLICE_KERNEL_TARGET inline bool plain(const unsigned char *p, const Block &x) {
     const GraphemePlainLeads &t = kGraphemePlainLeads;
-    if ((_mm512_cmpeq_epi8_mask(x, _mm512_set1_epi8(0x0D)) |
-         _mm512_cmpge_epu8_mask(x, _mm512_set1_epi8(-0x10))) != 0) {
-        return false;
-    }
     const __m512i before = load_block(p - 1);
     const __m512i nibble = _mm512_set1_epi8(0x0F);
     const __m512i low = _mm512_and_si512(before, nibble);
@@ -103,6 +99,9 @@ STR_SLICE_KERNEL_TARGET inline bool plain(const unsigned char *p, const Block &x
         _mm512_shuffle_epi8(table_at(t.partial_low), low));
     if (_mm512_test_epi8_mask(partial, partial) == 0) {
         return true;
+    }
+    if (_mm512_test_epi8_mask(partial, _mm512_set1_epi8(8 | 16)) != 0) {
+        return false;  // a CR or a four-byte lead
     }
     __mmask64 bad = 0;
     if (_mm512_test_epi8_mask(partial, _mm512_set1_epi8(3)) != 0) {

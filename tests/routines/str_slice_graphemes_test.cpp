@@ -550,6 +550,43 @@ TEST_P(IllFormedBytes, AtEveryOffsetOfALongText) {
     }
 }
 
+// The same where the walks take whole blocks of plain characters: the bad
+// bytes at every offset of 200 to 330 bytes of Cyrillic or CJK, then 192 to
+// 195 bytes of ASCII (so that whole blocks back from where a walk back starts
+// end right after them), walked over from either end.
+TEST_P(IllFormedBytes, AmongWholeBlocksOfPlainCharacters) {
+    for (const size_t tail_bytes : {192U, 193U, 194U, 195U}) {
+        const std::string after(tail_bytes, 'z');
+        for (const char *unit : {"\u0436", "\u4E2D", "a\u0436"}) {
+            std::string before;
+            while (before.size() < 200) {
+                before += unit;
+            }
+            for (; before.size() < 330; before += unit) {
+                const std::string bytes = before + GetParam().bad + after;
+                const ExactBuffer buf(bytes);
+                const std::string where = std::string(unit) + " " + std::to_string(before.size());
+                const auto tail = static_cast<int64_t>(after.size());
+                // The code point before the first cluster is examined too.
+                expect_slice(str_slice_graphemes_n(buf.data, bytes.size(), 1 - tail, -1),
+                             after.substr(1, after.size() - 2), "_n back " + where);
+                expect_null(str_slice_graphemes_n(buf.data, bytes.size(), -tail, -1),
+                            "_n back to them " + where);
+                expect_null(str_slice_graphemes_n(buf.data, bytes.size(), -tail - 2, -1),
+                            "_n back over " + where);
+                expect_null(str_slice_graphemes_n(buf.data, bytes.size(), -tail - 100, -1),
+                            "_n far back over " + where);
+                expect_null(str_slice_graphemes_n(buf.data, bytes.size(), 0, 300),
+                            "_n over " + where);
+                if (GetParam().bad.find('\0') == std::string::npos) {
+                    expect_null(str_slice_graphemes(bytes.c_str(), 0, 300), "over " + where);
+                    expect_null(str_slice_graphemes(bytes.c_str(), -300, -1), "back over " + where);
+                }
+            }
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, IllFormedBytes, testing::ValuesIn(kIllFormed),
                          [](const testing::TestParamInfo<IllFormed> &info) {
                              return std::string(info.param.name);
