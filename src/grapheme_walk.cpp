@@ -480,9 +480,8 @@ const char *walk_forward(Ahead &ahead, const char *p, uint64_t n, GraphemeReach 
         // Code points by the stretch while no end test is needed: those that
         // need more care, or eight ASCII bytes and more, go on below; where
         // the kernel may take blocks, no further than where it is tried again.
-        uint64_t steps = !kStretches || n - found < Ahead::kStretchFrom
-                             ? 0
-                             : ahead.free_steps(q, n - found);
+        uint64_t steps =
+            !kStretches || n - found < Ahead::kStretchFrom ? 0 : ahead.free_steps(q, n - found);
         if (plain_steps && n - found > kKernelBlock && steps > 0) {
             const auto until = static_cast<uint64_t>(plain_from > q ? plain_from - q : 1);
             steps = steps < until ? steps : until;
