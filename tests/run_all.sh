@@ -84,6 +84,10 @@ python3 bench/graphemes_ratios.py build/bench/graphemes_smoke.json
 build/bench/bench/str_heads_counts_bench --benchmark_min_time=0.001 \
   --benchmark_out=build/bench/heads_counts_smoke.json --benchmark_out_format=json >/dev/null
 python3 bench/heads_counts_ratios.py build/bench/heads_counts_smoke.json
+build/bench/bench/str_scripts_bench --benchmark_min_time=0.001 \
+  '--benchmark_filter=bytes:(64|256|1048576)$' \
+  --benchmark_out=build/bench/scripts_smoke.json --benchmark_out_format=json >/dev/null
+python3 bench/scripts_ratios.py build/bench/scripts_smoke.json
 RUNS=20 bench/startup.sh
 # The charts, from this brief run, into the build folder: docs/ keeps the measured ones.
 rm -rf build/bench/charts
