@@ -5,6 +5,7 @@
 #if defined(STR_SLICE_NEON_KERNEL)
 #include <arm_neon.h>
 
+#include "../grapheme_properties.h"
 #include "../utf8_walk.h"
 #include "lookup_tables.h"
 
@@ -68,16 +69,103 @@ inline bool ill_formed(const unsigned char *p, const Block &x) {
     return vmaxvq_u8(wrong) != 0;
 }
 
+// All ones where x lies in [first, first + span].
+inline uint8x16_t in_range(uint8x16_t x, uint8x16_t first, uint8x16_t span) {
+    return vcleq_u8(vsubq_u8(x, first), span);
+}
+
+inline uint8x16_t lookup16(const uint8_t *entries, uint8x16_t index) {
+    return vqtbl1q_u8(vld1q_u8(entries), index);
+}
+
+inline uint8x16_t lookup32(const uint8_t *entries, uint8x16_t index) {
+    const uint8x16x2_t table = {{vld1q_u8(entries), vld1q_u8(entries + 16)}};
+    return vqtbl2q_u8(table, index);
+}
+
+inline uint8x16_t three_byte_lead(uint8x16_t b) {
+    return vceqq_u8(vandq_u8(b, vdupq_n_u8(0xF0)), vdupq_n_u8(0xE0));
+}
+
+// Nonzero where the byte before a byte of the 16 at p is a lead some of whose
+// characters are not plain, a CR or a four-byte lead.
+inline uint8x16_t partial_leads(const unsigned char *p) {
+    const GraphemePlainLeads &t = kGraphemePlainLeads;
+    const uint8x16_t before = vld1q_u8(p - 1);
+    return vandq_u8(lookup16(t.partial_high, vshrq_n_u8(before, 4)),
+                    lookup16(t.partial_low, vandq_u8(before, vdupq_n_u8(0x0F))));
+}
+
+// The bytes of the 16 at p that make a two- or three-byte character that is
+// not plain, and in `rows` where a second byte is of an exception row.
+inline uint8x16_t not_plain(const unsigned char *p, uint8x16_t x, uint8x16_t &rows) {
+    const GraphemePlainLeads &t = kGraphemePlainLeads;
+    const uint8x16_t before = vld1q_u8(p - 1);
+    const uint8x16_t low = vandq_u8(before, vdupq_n_u8(0x0F));
+    const uint8x16_t two = vceqq_u8(vandq_u8(before, vdupq_n_u8(0xE0)), vdupq_n_u8(0xC0));
+    const uint8x16_t index = vandq_u8(before, vdupq_n_u8(0x1F));
+    const uint8x16_t skipped =
+        vorrq_u8(in_range(x, lookup32(t.two_first[0], index), lookup32(t.two_span[0], index)),
+                 in_range(x, lookup32(t.two_first[1], index), lookup32(t.two_span[1], index)));
+    uint8x16_t bad = vandq_u8(two, skipped);
+    const uint8x16_t three = three_byte_lead(before);
+    rows = vandq_u8(three, vorrq_u8(vceqq_u8(x, lookup16(t.three_row[0], low)),
+                                    vceqq_u8(x, lookup16(t.three_row[1], low))));
+    const uint8x16_t kept = vorrq_u8(
+        rows,
+        vorrq_u8(in_range(x, lookup16(t.three_first[0], low), lookup16(t.three_span[0], low)),
+                 in_range(x, lookup16(t.three_first[1], low), lookup16(t.three_span[1], low))));
+    bad = vorrq_u8(bad, vbicq_u8(three, kept));
+    const uint8x16_t before2 = vld1q_u8(p - 2);
+    const uint8x16_t low2 = vandq_u8(before2, vdupq_n_u8(0x0F));
+    const uint8x16_t lead2 = three_byte_lead(before2);
+    const uint8x16_t row_a = vandq_u8(lead2, vceqq_u8(before, lookup16(t.three_row[0], low2)));
+    const uint8x16_t row_b = vandq_u8(lead2, vceqq_u8(before, lookup16(t.three_row[1], low2)));
+    const uint8x16_t out_a =
+        vorrq_u8(in_range(x, lookup16(t.row_first[0], low2), lookup16(t.row_span[0], low2)),
+                 in_range(x, lookup16(t.row_first[1], low2), lookup16(t.row_span[1], low2)));
+    const uint8x16_t out_b =
+        in_range(x, lookup16(t.row_first[2], low2), lookup16(t.row_span[2], low2));
+    return vorrq_u8(bad, vorrq_u8(vandq_u8(row_a, out_a), vandq_u8(row_b, out_b)));
+}
+
+// See avx2.cpp's plain. The whole block is looked at once a lead somewhere in
+// it needs it: a character's third byte may lie in the next 16 bytes.
+inline bool plain(const unsigned char *p, const Block &x) {
+    uint8x16_t partial = vdupq_n_u8(0);
+    for (unsigned i = 0; i < 4; i++) {
+        partial = vorrq_u8(partial, partial_leads(p + 16 * i));
+    }
+    if (vmaxvq_u8(partial) == 0) {
+        return true;
+    }
+    if (vmaxvq_u8(vandq_u8(partial, vdupq_n_u8(8 | 16))) != 0) {
+        return false;  // a CR or a four-byte lead
+    }
+    uint8x16_t rows[4];
+    uint8x16_t bad = vdupq_n_u8(0);
+    for (unsigned i = 0; i < 4; i++) {
+        bad = vorrq_u8(bad, not_plain(p + 16 * i, x.v[i], rows[i]));
+    }
+    // See avx2.cpp: a row's second byte must not end a block.
+    return vmaxvq_u8(bad) == 0 && vgetq_lane_u8(rows[3], 15) == 0;
+}
+
+#define STR_SLICE_KERNEL_PLAIN 1
 #include "block_walk.inc"
+#undef STR_SLICE_KERNEL_PLAIN
 
 #undef STR_SLICE_KERNEL_TARGET
 
 }  // namespace neon
 }  // namespace
 
-const Utf8Kernel kNeonKernel = {
-    "neon",           neon::forward_blocks, neon::backward_blocks, neon::plain_ascii_blocks,
-    no_plain_forward, no_plain_backward};
+const Utf8Kernel kNeonKernel = {"neon",
+                                neon::forward_blocks,
+                                neon::backward_blocks,
+                                neon::plain_ascii_blocks,
+                                neon::plain_forward_blocks,
+                                neon::plain_backward_blocks};
 
 }  // namespace str_slice_internal
 #endif
