@@ -317,7 +317,7 @@ inline bool grapheme_plain_three_byte(uint32_t v) {{
 // by its low four bits, where its second byte lies in [first, first + span]
 // of either range (first and span 0: no range), or is one of the lead's two
 // exception rows (0: none) and its third byte lies in none of that row's
-// ranges (two for the first row, one for the second). 384 bytes more.
+// ranges (two for the first row, one for the second). 352 bytes more.
 // Most leads need no range: those whose every character is such. The others
 // are where partial_high[lead >> 4] & partial_low[lead & 15] is not 0: bit 1
 // for C0 to CF, 2 for D0 to DF, 4 for E0 to EF; and bit 8 for a CR, 16 for a
