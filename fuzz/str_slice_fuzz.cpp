@@ -254,6 +254,33 @@ void check_characters(const std::string &text, const char *exact, size_t n, int3
     }
 }
 
+// The cluster answers a kernel must not change: the span asked for, the
+// count, and every cluster but the last found from the end.
+struct ClusterAnswers {
+    int found = 0;
+    size_t from = 0;
+    size_t to = 0;
+    int counted = 0;
+    size_t count = 0;
+    int back_found = 0;
+    size_t back_from = 0;
+    size_t back_to = 0;
+    bool operator==(const ClusterAnswers &o) const {
+        return found == o.found && from == o.from && to == o.to && counted == o.counted &&
+               count == o.count && back_found == o.back_found && back_from == o.back_from &&
+               back_to == o.back_to;
+    }
+};
+
+ClusterAnswers cluster_answers(const char *exact, size_t n, int64_t start, int64_t end) {
+    ClusterAnswers a;
+    a.found = str_span_graphemes_n(exact, n, start, end, &a.from, &a.to);
+    a.counted = str_count_graphemes_n(exact, n, &a.count);
+    const auto all = static_cast<int64_t>(a.counted == 1 ? a.count : n);
+    a.back_found = str_span_graphemes_n(exact, n, -all, -1, &a.back_from, &a.back_to);
+    return a;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
@@ -293,12 +320,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         std::free(bare);
     }
 
-    // By characters, under every UTF-8 kernel this CPU runs.
+    // By characters, under every UTF-8 kernel this CPU runs; the clusters as
+    // the walk with no kernel finds them, whole blocks and all.
+    str_slice_internal::utf8_use_kernel(str_slice_internal::kPortableKernel);
+    const ClusterAnswers plain_walk = cluster_answers(exact, n, start, end);
     for (size_t i = 0; i < str_slice_internal::kUtf8KernelCount; i++) {
         const str_slice_internal::Utf8Kernel &kernel = *str_slice_internal::kUtf8Kernels[i];
         if (str_slice_internal::utf8_kernel_runs_here(kernel)) {
             str_slice_internal::utf8_use_kernel(kernel);
             check_characters(text, exact, n, start, end);
+            if (!(cluster_answers(exact, n, start, end) == plain_walk)) {
+                std::abort();
+            }
         }
     }
     std::free(exact);
