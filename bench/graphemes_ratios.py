@@ -8,8 +8,9 @@ KINDS = ("ascii", "combining", "cjk", "emoji")
 OURS = ("str_slice_graphemes", "str_slice_graphemes_n")
 
 
-def verdict(ok):
-    return "met" if ok else "NOT met"
+def verdict(worst, limit):
+    """How far a goal's worst case sits from its line, and whether it is met."""
+    return f"{worst / limit:.0%} of the line, " + ("met" if worst <= limit else "NOT met")
 
 
 def cell(t, key, fmt, over=None):
@@ -52,7 +53,7 @@ def main():
                  for kind in KINDS)
     print(f"goal: 16-cluster prefix (both forms) and str_slice_graphemes_n's 16-cluster suffix "
           f"of {size_name(largest)} within 4x of {size_name(small)}: worst {growth:.2f}x, "
-          f"{verdict(growth <= 4)}")
+          f"{verdict(growth, 4)}")
     short = []
     for peer, limit in (("utf8proc", 0.25), ("icu", 0.1)):
         ratios = {kind: max(t["whole", impl, kind, mid] / t["whole", peer, kind, mid]
@@ -60,7 +61,7 @@ def main():
         worst = max(ratios.values())
         each = ", ".join(f"{kind} {ratio:.3f}" for kind, ratio in ratios.items())
         print(f"goal: whole text at {size_name(mid)} at most {limit}x {peer}: worst {worst:.3f}x "
-              f"({each}), {verdict(worst <= limit)}")
+              f"({each}), {verdict(worst, limit)}")
         low, high = min(ratios, key=ratios.get), max(ratios, key=ratios.get)
         short.append(f"{ratios[low]:.3f} ({low}) to {ratios[high]:.3f} ({high}) times {peer}")
     # The README quotes this line's figures (tests/library/readme_figures.py holds it to them).

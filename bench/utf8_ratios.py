@@ -12,8 +12,9 @@ def gb_per_s(size, ns):
     return f"{size / ns:.1f} GB/s"
 
 
-def verdict(ok):
-    return "met" if ok else "NOT met"
+def verdict(worst, limit):
+    """How far a goal's worst case sits from its line, and whether it is met."""
+    return f"{worst / limit:.0%} of the line, " + ("met" if worst <= limit else "NOT met")
 
 
 def main():
@@ -86,26 +87,26 @@ def main():
                  for script in SCRIPTS)
     print(f"goal: 16-character prefix (both forms) and str_slice_utf8_n's 16-character suffix of "
           f"{size_name(largest)} within 4x of {size_name(small)}: worst {growth:.2f}x, "
-          f"{verdict(growth <= 4)}")
+          f"{verdict(growth, 4)}")
     for n, limit in ((mid, 0.5), (largest, 1.0)):
         worst = max(t["whole", impl, script, n] / t["whole", "glib", script, n]
                     for impl in ("str_slice_utf8", "str_slice_utf8_n") for script in SCRIPTS)
         print(f"goal: whole text, validated, at most {limit}x GLib's unchecked g_utf8_substring "
-              f"at {size_name(n)}: worst {worst:.2f}x, {verdict(worst <= limit)}")
+              f"at {size_name(n)}: worst {worst:.2f}x, {verdict(worst, limit)}")
     for n in (mid, largest):
         forward = max(walks[script, n][0] for script in SCRIPTS)
         backward = max(walks[script, n][1] for script in SCRIPTS)
         whole = max(walks[script, n][2] for script in SCRIPTS)
         print(f"goal: forward and backward walks at most 1.5x simdjson's validation at "
               f"{size_name(n)}: worst {forward:.2f}x and {backward:.2f}x, "
-              f"{verdict(max(forward, backward) <= 1.5)}")
+              f"{verdict(max(forward, backward), 1.5)}")
         print(f"goal: whole text as a slice by str_slice_utf8_n at most 1.25x validation + "
               f"malloc + memcpy at "
-              f"{size_name(n)}: worst {whole:.2f}x, {verdict(whole <= 1.25)}")
+              f"{size_name(n)}: worst {whole:.2f}x, {verdict(whole, 1.25)}")
     ascii_copy = max(t["whole", impl, "ascii", largest] / t["whole", "copy", "ascii", largest]
                      for impl in ("str_slice_utf8", "str_slice_utf8_n"))
     print(f"goal: whole ASCII text of {size_name(largest)} within 1.5x of malloc + memcpy: "
-          f"worst {ascii_copy:.2f}x, {verdict(ascii_copy <= 1.5)}")
+          f"worst {ascii_copy:.2f}x, {verdict(ascii_copy, 1.5)}")
     # The README quotes this line's figures (tests/library/readme_figures.py holds it to them).
     glib = {script: max(t["whole", impl, script, mid] / t["whole", "glib", script, mid]
                         for impl in ("str_slice_utf8", "str_slice_utf8_n")) for script in SCRIPTS}
