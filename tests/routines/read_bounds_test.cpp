@@ -420,8 +420,8 @@ TEST_F(GuardedPage, ClustersReadNoFurtherThanAWideNextCodePoint) {
 // unreadable page: the walk's long strides (ASCII runs, plain CJK, wide code
 // points) must stop where the slice or the buffer ends, from either form.
 TEST_F(GuardedPage, ClustersOfOneKindUpToThePageEnd) {
-    for (const char *unit : {"q", "\u00E9", "e\u0301", "\u4E2D", "\U0001F600",
-                             "\U0001F44B\U0001F3FD", "\U0001F1FA\U0001F1F8"}) {
+    for (const char *unit : {"q", "\u00E9", "e\u0301", "\u4E2D", "\u0436", "\uD55C", "\u3042",
+                             "\U0001F600", "\U0001F44B\U0001F3FD", "\U0001F1FA\U0001F1F8"}) {
         const size_t size = std::strlen(unit);
         const std::string label = std::to_string(size) + "-byte clusters";
         // `end` bytes of text: at least 24 'x' clusters, then units up to `end`.
@@ -443,6 +443,10 @@ TEST_F(GuardedPage, ClustersOfOneKindUpToThePageEnd) {
                      std::string(middle, page - size), label + ", all but the last");
         expect_slice(str_slice_graphemes_n(middle, page + 100, 20, clusters - 1),
                      std::string(middle + 20, page - size - 20), label + ", from 20");
+        expect_slice(str_slice_graphemes_n(middle, page, -clusters, -1),
+                     std::string(middle, page - size), label + ", all but the last, back");
+        expect_null(str_slice_graphemes_n(middle, page, -clusters - 1, -1),
+                    label + ", back past the first byte");
         // The terminator as the page's last byte.
         const int64_t before_nul = fill(page - 1);
         middle[page - 1] = '\0';
