@@ -12,12 +12,14 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
+#include "baselines.h"
 #include "cluster_texts.h"
 #include "kernels/utf8_kernels.h"
+#include "shapes.h"
 #include "str_slice.h"
 
 namespace {
@@ -74,14 +76,24 @@ struct Unit {
 const Unit kUnits[] = {{"code_points", code_points, str_span_utf8_n, str_slice_utf8_n},
                        {"clusters", clusters, str_span_graphemes_n, str_slice_graphemes_n}};
 
-void add(const std::string &name, const std::vector<int64_t> &sizes,
-         std::function<void(benchmark::State &)> body) {
-    benchmark::internal::Benchmark *b = benchmark::RegisterBenchmark(name.c_str(), body);
-    b->ComputeStatistics(
-        "min", [](const std::vector<double> &v) { return *std::min_element(v.begin(), v.end()); });
-    b->ArgName("bytes");
+// A benchmark's name, its parts joined by '/'.
+std::string name_of(std::initializer_list<std::string> parts) {
+    std::string name;
+    for (const std::string &part : parts) {
+        if (!name.empty()) {
+            name += '/';
+        }
+        name += part;
+    }
+    return name;
+}
+
+template <class Run>
+void add(const std::string &name, std::initializer_list<int64_t> sizes, Run run) {
+    auto *bench = benchmark::RegisterBenchmark(name.c_str(), run);
+    bench->ComputeStatistics("min", fastest)->ArgName("bytes");
     for (int64_t size : sizes) {
-        b->Arg(size);
+        bench->Arg(size);
     }
 }
 
@@ -92,7 +104,7 @@ void register_long() {
         for (const Request &shape : requests(16, false)) {
             for (Kind kind : kEveryText) {
                 const std::string name =
-                    std::string(shape.shape) + "/span_" + unit.name + "/" + kind_name(kind);
+                    name_of({shape.shape, std::string("span_") + unit.name, kind_name(kind)});
                 const std::string which = shape.shape;
                 add(name, {kMiB, 64 * kMiB}, [unit, which, kind](benchmark::State &s) {
                     const Text &t = text_of(kind, static_cast<size_t>(s.range(0)));
@@ -122,7 +134,7 @@ void register_long() {
 // slice its floor, validation then malloc + memcpy of its bytes.
 void register_short() {
     for (Kind kind : kShortTexts) {
-        add(std::string("validate/simdjson/") + kind_name(kind), {64, 256},
+        add(name_of({"validate", "simdjson", kind_name(kind)}), {64, 256},
             [kind](benchmark::State &s) {
                 const Text &t = text_of(kind, static_cast<size_t>(s.range(0)));
                 for (auto _ : s) {
@@ -142,7 +154,7 @@ void register_short() {
                     return r;
                 };
                 const std::string tail = std::string(unit.name) + "/" + kind_name(kind);
-                add(which + "/span_" + tail, {64, 256},
+                add(name_of({which, "span_" + tail}), {64, 256},
                     [unit, kind, request_of](benchmark::State &s) {
                         const Text &t = text_of(kind, static_cast<size_t>(s.range(0)));
                         const Request r = request_of(t);
@@ -157,7 +169,7 @@ void register_short() {
                                 unit.span(t.bytes, t.size, r.start, r.end, &from, &to));
                         }
                     });
-                add(which + "/slice_" + tail, {64, 256},
+                add(name_of({which, "slice_" + tail}), {64, 256},
                     [unit, kind, request_of](benchmark::State &s) {
                         const Text &t = text_of(kind, static_cast<size_t>(s.range(0)));
                         const Request r = request_of(t);
@@ -167,7 +179,7 @@ void register_short() {
                             std::free(got);
                         }
                     });
-                add(which + "/floor_" + tail, {64, 256},
+                add(name_of({which, "floor_" + tail}), {64, 256},
                     [unit, kind, request_of](benchmark::State &s) {
                         const Text &t = text_of(kind, static_cast<size_t>(s.range(0)));
                         const Request r = request_of(t);
@@ -176,9 +188,7 @@ void register_short() {
                         unit.span(t.bytes, t.size, r.start, r.end, &from, &to);
                         for (auto _ : s) {
                             benchmark::DoNotOptimize(simdjson::validate_utf8(t.bytes, t.size));
-                            auto *copy = static_cast<char *>(std::malloc(to - from + 1));
-                            std::memcpy(copy, t.bytes + from, to - from);
-                            copy[to - from] = '\0';
+                            char *copy = plain_copy(t.bytes, from, to - from);
                             benchmark::DoNotOptimize(copy);
                             std::free(copy);
                         }

@@ -563,7 +563,9 @@ TEST_P(IllFormedBytes, AmongWholeBlocksOfPlainCharacters) {
                 before += unit;
             }
             for (; before.size() < 330; before += unit) {
-                const std::string bytes = before + GetParam().bad + after;
+                std::string bytes = before;
+                bytes += GetParam().bad;
+                bytes += after;
                 const ExactBuffer buf(bytes);
                 const std::string where = std::string(unit) + " " + std::to_string(before.size());
                 const auto tail = static_cast<int64_t>(after.size());
