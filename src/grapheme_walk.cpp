@@ -363,7 +363,7 @@ struct AheadBounded {
     unsigned decode(const char *q, uint32_t &cp) const {
         return utf8_decode(q, static_cast<size_t>(limit - q), cp);
     }
-    size_t room(const char *q, uint64_t /*wanted*/) const {
+    size_t room(const char *q, uint64_t /*wanted*/, uint64_t /*enough*/ = 0) const {
         return static_cast<size_t>(limit - q);
     }
     bool holds(const char *q, size_t bytes) const {
@@ -452,14 +452,17 @@ const char *walk_forward(Ahead &ahead, const char *p, uint64_t n, GraphemeReach 
     uint64_t found = 0;
     const Utf8Kernel &kernel = utf8_kernel();
     const bool plain_steps = kernel_has_plain_steps(kernel);
-    const char *plain_from = p + 3;  // the kernel reads the three bytes before a block
+    // Where the kernel is tried next, in bytes from p: the three bytes before
+    // a block are read with it.
+    uint64_t plain_from = 3;
     unsigned refusals = 0;
     for (;;) {
         // Whole blocks of characters that are each a cluster of their own, by
         // the kernel, while more than a block of clusters is wanted: each
         // begins a cluster but the first, which the state decides.
-        if (plain_steps && n - found > kKernelBlock && q >= plain_from) {
-            const size_t room = ahead.room(q, n - found);
+        const auto walked = static_cast<uint64_t>(q - p);
+        if (plain_steps && n - found > kKernelBlock && walked >= plain_from) {
+            const size_t room = ahead.room(q, n - found, kKernelBlock);
             const auto *at = reinterpret_cast<const unsigned char *>(q);
             const uint64_t wanted = n - found - 1;
             uint64_t beyond = wanted;
@@ -474,7 +477,7 @@ const char *walk_forward(Ahead &ahead, const char *p, uint64_t n, GraphemeReach 
                 refusals = 0;
                 continue;
             }
-            plain_from = q + (kKernelBlock << refusals);
+            plain_from = walked + (kKernelBlock << refusals);
             refusals += refusals < kPlainRetryShifts ? 1 : 0;
         }
         // Code points by the stretch while no end test is needed: those that
@@ -483,7 +486,7 @@ const char *walk_forward(Ahead &ahead, const char *p, uint64_t n, GraphemeReach 
         uint64_t steps =
             !kStretches || n - found < Ahead::kStretchFrom ? 0 : ahead.free_steps(q, n - found);
         if (plain_steps && n - found > kKernelBlock && steps > 0) {
-            const auto until = static_cast<uint64_t>(plain_from > q ? plain_from - q : 1);
+            const uint64_t until = plain_from > walked ? plain_from - walked : 1;
             steps = steps < until ? steps : until;
         }
         for (; steps != 0; steps--) {
