@@ -97,34 +97,43 @@ void add(const std::string &name, std::initializer_list<int64_t> sizes, Run run)
     }
 }
 
+// The request of a shape, by the text's count of the unit.
+Request request_of(const Unit &unit, const std::string &shape, const Text &t) {
+    Request r{};
+    for (const Request &each : requests(unit.count(t), false)) {
+        if (shape == each.shape) {
+            r = each;
+        }
+    }
+    return r;
+}
+
+// A benchmark of the span of a shape of the text of a kind, at its size.
+auto span_of(const Unit &unit, Kind kind, const std::string &shape) {
+    return [unit, kind, shape](benchmark::State &s) {
+        const Text &t = text_of(kind, static_cast<size_t>(s.range(0)));
+        const Request r = request_of(unit, shape, t);
+        size_t from = 0;
+        size_t to = 0;
+        if (unit.span(t.bytes, t.size, r.start, r.end, &from, &to) != 1) {
+            s.SkipWithError("no span");
+            return;
+        }
+        for (auto _ : s) {
+            benchmark::DoNotOptimize(unit.span(t.bytes, t.size, r.start, r.end, &from, &to));
+        }
+    };
+}
+
 // Spans of every text at 1 MiB and 64 MiB: the whole text, 16 units from
 // either end, and all but one unit found forward and back.
 void register_long() {
     for (const Unit &unit : kUnits) {
         for (const Request &shape : requests(16, false)) {
             for (Kind kind : kEveryText) {
-                const std::string name =
-                    name_of({shape.shape, std::string("span_") + unit.name, kind_name(kind)});
                 const std::string which = shape.shape;
-                add(name, {kMiB, 64 * kMiB}, [unit, which, kind](benchmark::State &s) {
-                    const Text &t = text_of(kind, static_cast<size_t>(s.range(0)));
-                    Request r{};
-                    for (const Request &each : requests(unit.count(t), false)) {
-                        if (which == each.shape) {
-                            r = each;
-                        }
-                    }
-                    size_t from = 0;
-                    size_t to = 0;
-                    if (unit.span(t.bytes, t.size, r.start, r.end, &from, &to) != 1) {
-                        s.SkipWithError("no span");
-                        return;
-                    }
-                    for (auto _ : s) {
-                        benchmark::DoNotOptimize(
-                            unit.span(t.bytes, t.size, r.start, r.end, &from, &to));
-                    }
-                });
+                add(name_of({which, std::string("span_") + unit.name, kind_name(kind)}),
+                    {kMiB, 64 * kMiB}, span_of(unit, kind, which));
             }
         }
     }
@@ -144,35 +153,12 @@ void register_short() {
         for (const Unit &unit : kUnits) {
             for (const char *shape : {"prefix", "suffix", "whole"}) {
                 const std::string which = shape;
-                auto request_of = [unit, which](const Text &t) {
-                    Request r{};
-                    for (const Request &each : requests(unit.count(t), false)) {
-                        if (which == each.shape) {
-                            r = each;
-                        }
-                    }
-                    return r;
-                };
                 const std::string tail = std::string(unit.name) + "/" + kind_name(kind);
-                add(name_of({which, "span_" + tail}), {64, 256},
-                    [unit, kind, request_of](benchmark::State &s) {
-                        const Text &t = text_of(kind, static_cast<size_t>(s.range(0)));
-                        const Request r = request_of(t);
-                        size_t from = 0;
-                        size_t to = 0;
-                        if (unit.span(t.bytes, t.size, r.start, r.end, &from, &to) != 1) {
-                            s.SkipWithError("no span");
-                            return;
-                        }
-                        for (auto _ : s) {
-                            benchmark::DoNotOptimize(
-                                unit.span(t.bytes, t.size, r.start, r.end, &from, &to));
-                        }
-                    });
+                add(name_of({which, "span_" + tail}), {64, 256}, span_of(unit, kind, which));
                 add(name_of({which, "slice_" + tail}), {64, 256},
-                    [unit, kind, request_of](benchmark::State &s) {
+                    [unit, kind, which](benchmark::State &s) {
                         const Text &t = text_of(kind, static_cast<size_t>(s.range(0)));
-                        const Request r = request_of(t);
+                        const Request r = request_of(unit, which, t);
                         for (auto _ : s) {
                             char *got = unit.slice(t.bytes, t.size, r.start, r.end);
                             benchmark::DoNotOptimize(got);
@@ -180,9 +166,9 @@ void register_short() {
                         }
                     });
                 add(name_of({which, "floor_" + tail}), {64, 256},
-                    [unit, kind, request_of](benchmark::State &s) {
+                    [unit, kind, which](benchmark::State &s) {
                         const Text &t = text_of(kind, static_cast<size_t>(s.range(0)));
-                        const Request r = request_of(t);
+                        const Request r = request_of(unit, which, t);
                         size_t from = 0;
                         size_t to = 0;
                         unit.span(t.bytes, t.size, r.start, r.end, &from, &to);
