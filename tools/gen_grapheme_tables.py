@@ -133,6 +133,27 @@ EXCEPTION_ROWS = {0xE2: [0x80], 0xE3: [0x80, 0x82]}
 PROSE_ROWS = {0xE3: range(0x80, 0x84), 0xEA: range(0xB0, 0xC0), 0xEF: range(0xBC, 0xBE)}
 
 
+def runs_of(values):
+    """Ascending values as runs [first, last] of consecutive ones."""
+    runs = []
+    for v in values:
+        if runs and runs[-1][1] == v - 1:
+            runs[-1][1] = v
+        else:
+            runs.append([v, v])
+    return runs
+
+
+def merged(runs, most):
+    """Runs made at most `most` ranges (first, span), filling the smallest
+    gaps; (0, 0) for each range not needed."""
+    runs = [list(run) for run in runs]
+    while len(runs) > most:
+        gap = min(range(len(runs) - 1), key=lambda i: runs[i + 1][0] - runs[i][1])
+        runs[gap:gap + 2] = [[runs[gap][0], runs[gap + 1][1]]]
+    return [(a, b - a) for a, b in runs] + [(0, 0)] * (most - len(runs))
+
+
 def plain_leads(table):
     """What the cluster walk's wide steps take as a cluster of its own beside
     any other such: a character with no property, or a Hangul syllable (LV,
@@ -145,36 +166,9 @@ def plain_leads(table):
     own = {0, GCB["LV"], GCB["LVT"]}
     two = [[(0x80, 0x3F), (0, 0)] for _ in range(2)]  # C0 and C1 start nothing
     for lead in range(0xC2, 0xE0):
-        runs = []
-        for second in range(0x80, 0xC0):
-            if table[(lead & 0x1F) << 6 | (second & 0x3F)] == 0:
-                continue
-            if runs and runs[-1][1] == second - 1:
-                runs[-1][1] = second
-            else:
-                runs.append([second, second])
-        while len(runs) > 2:
-            gap = min(range(len(runs) - 1), key=lambda i: runs[i + 1][0] - runs[i][1])
-            runs[gap:gap + 2] = [[runs[gap][0], runs[gap + 1][1]]]
-        two.append([(a, b - a) for a, b in runs] + [(0, 0)] * (2 - len(runs)))
-    def merged(runs, most):
-        """Runs of bytes made at most `most` ranges (first, span), filling the
-        smallest gaps."""
-        runs = [list(run) for run in runs]
-        while len(runs) > most:
-            gap = min(range(len(runs) - 1), key=lambda i: runs[i + 1][0] - runs[i][1])
-            runs[gap:gap + 2] = [[runs[gap][0], runs[gap + 1][1]]]
-        return [(a, b - a) for a, b in runs] + [(0, 0)] * (most - len(runs))
-
-    def runs_of(values):
-        runs = []
-        for v in values:
-            if runs and runs[-1][1] == v - 1:
-                runs[-1][1] = v
-            else:
-                runs.append([v, v])
-        return runs
-
+        with_property = [second for second in range(0x80, 0xC0)
+                         if table[(lead & 0x1F) << 6 | (second & 0x3F)] != 0]
+        two.append(merged(runs_of(with_property), 2))
     three = []
     for lead in range(0xE0, 0xF0):
         rows = EXCEPTION_ROWS.get(lead, [])
@@ -186,16 +180,15 @@ def plain_leads(table):
             bad = [0x80 + i for i in range(64) if table[first_cp + i] not in own]
             exceptions.append((row, merged(runs_of(bad), most)))
         exceptions += [(0, [(0, 0)] * most) for most in (2, 1)][len(exceptions):]
-        runs, run = [], None
-        for second in range(0x80, 0xC1):
-            valid = not ((lead == 0xE0 and second < 0xA0) or (lead == 0xED and second >= 0xA0))
+
+        def taken(second):
+            if (lead == 0xE0 and second < 0xA0) or (lead == 0xED and second >= 0xA0):
+                return False  # overlong, or a surrogate
             first_cp = (lead & 0x0F) << 12 | (second & 0x3F) << 6
-            if second < 0xC0 and valid and (second in rows or all(
-                    table[cp] in own for cp in range(first_cp, first_cp + 64))):
-                run = second if run is None else run
-            elif run is not None:
-                runs.append((run, second - 1 - run))
-                run = None
+            return second in rows or all(table[cp] in own
+                                         for cp in range(first_cp, first_cp + 64))
+
+        runs = [(a, b - a) for a, b in runs_of(filter(taken, range(0x80, 0xC0)))]
         prose = PROSE_ROWS.get(lead, ())
         runs.sort(key=lambda r: (-sum(r[0] <= row <= r[0] + r[1] for row in prose), -r[1]))
         three.append(((runs + [(0, 0), (0, 0)])[:2], exceptions))
