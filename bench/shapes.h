@@ -1,11 +1,15 @@
 // What the benchmarks share: the three shapes of slice they time, the
-// statistic they keep from repeated runs, and the text sizes.
+// statistic they keep from repeated runs, the text sizes, how a case is
+// registered at some of them, and how the cases run.
 #ifndef SHAPES_H
 #define SHAPES_H
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <initializer_list>
+#include <string>
 #include <vector>
 
 enum class Shape { prefix, suffix, whole };
@@ -37,6 +41,28 @@ inline void over_text_sizes(benchmark::internal::Benchmark *bench) {
         ->Arg(1 << 16)
         ->Arg(1 << 20)
         ->Arg(1 << 26);
+}
+
+// A case at each of the given text sizes, keeping the fastest repetition.
+template <class Run>
+void add_at_sizes(const std::string &name, std::initializer_list<int64_t> sizes, Run run) {
+    auto *bench = benchmark::RegisterBenchmark(name.c_str(), run);
+    bench->ComputeStatistics("min", fastest)->ArgName("bytes");
+    for (int64_t size : sizes) {
+        bench->Arg(size);
+    }
+}
+
+// Runs the cases registered, as the command line asks; 1 for an option it
+// does not know.
+inline int run_registered(int argc, char **argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }
 
 #endif

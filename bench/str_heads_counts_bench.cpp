@@ -80,66 +80,57 @@ int64_t icu_clusters(const Text &t, size_t wanted, size_t *count) {
     return U_FAILURE(status) ? -1 : at;
 }
 
-void min_of_runs(benchmark::internal::Benchmark *bench) {
-    bench->ComputeStatistics("min", fastest)->ArgName("bytes");
-}
-
-template <class Run>
-void add(const std::string &name, std::initializer_list<int64_t> sizes, Run run) {
-    auto *bench = benchmark::RegisterBenchmark(name.c_str(), run);
-    min_of_runs(bench);
-    for (int64_t size : sizes) {
-        bench->Arg(size);
-    }
-}
-
 // Code points: counting and validating against simdjson's validation, at
 // 1 MiB and 64 MiB; heads within 255 bytes of 1 KiB and of 64 MiB.
 void register_code_points() {
     for (Script script : {Script::ascii, Script::latin, Script::mixed, Script::cjk}) {
         const std::string name = script_name(script);
-        add("count/str_count_utf8_n/" + name, {kMiB, 64 * kMiB}, [script](benchmark::State &s) {
-            const Utf8Text t = utf8_text(script, static_cast<size_t>(s.range(0)));
-            size_t count = 0;
-            if (str_count_utf8_n(t.bytes, t.size, &count) != 1 ||
-                static_cast<int64_t>(count) != t.chars) {
-                s.SkipWithError("wrong count");
-                return;
-            }
-            for (auto _ : s) {
-                benchmark::DoNotOptimize(str_count_utf8_n(t.bytes, t.size, &count));
-                benchmark::DoNotOptimize(count);
-            }
-        });
-        add("valid/str_valid_utf8_n/" + name, {kMiB, 64 * kMiB}, [script](benchmark::State &s) {
-            const Utf8Text t = utf8_text(script, static_cast<size_t>(s.range(0)));
-            if (str_valid_utf8_n(t.bytes, t.size) != t.size) {
-                s.SkipWithError("not all valid");
-                return;
-            }
-            for (auto _ : s) {
-                benchmark::DoNotOptimize(str_valid_utf8_n(t.bytes, t.size));
-            }
-        });
-        add("validate/simdjson/" + name, {kMiB, 64 * kMiB}, [script](benchmark::State &s) {
+        add_at_sizes("count/str_count_utf8_n/" + name, {kMiB, 64 * kMiB},
+                     [script](benchmark::State &s) {
+                         const Utf8Text t = utf8_text(script, static_cast<size_t>(s.range(0)));
+                         size_t count = 0;
+                         if (str_count_utf8_n(t.bytes, t.size, &count) != 1 ||
+                             static_cast<int64_t>(count) != t.chars) {
+                             s.SkipWithError("wrong count");
+                             return;
+                         }
+                         for (auto _ : s) {
+                             benchmark::DoNotOptimize(str_count_utf8_n(t.bytes, t.size, &count));
+                             benchmark::DoNotOptimize(count);
+                         }
+                     });
+        add_at_sizes("valid/str_valid_utf8_n/" + name, {kMiB, 64 * kMiB},
+                     [script](benchmark::State &s) {
+                         const Utf8Text t = utf8_text(script, static_cast<size_t>(s.range(0)));
+                         if (str_valid_utf8_n(t.bytes, t.size) != t.size) {
+                             s.SkipWithError("not all valid");
+                             return;
+                         }
+                         for (auto _ : s) {
+                             benchmark::DoNotOptimize(str_valid_utf8_n(t.bytes, t.size));
+                         }
+                     });
+        add_at_sizes("validate/simdjson/" + name, {kMiB, 64 * kMiB}, [script](benchmark::State &s) {
             const Utf8Text t = utf8_text(script, static_cast<size_t>(s.range(0)));
             for (auto _ : s) {
                 benchmark::DoNotOptimize(simdjson::validate_utf8(t.bytes, t.size));
             }
         });
-        add("field/str_head_utf8_n/" + name, {1 << 10, 64 * kMiB}, [script](benchmark::State &s) {
-            const Utf8Text t = utf8_text(script, static_cast<size_t>(s.range(0)));
-            size_t to = 0;
-            if (str_head_utf8_n(t.bytes, t.size, SIZE_MAX, kField, &to) != 1 || to > kField ||
-                to + 4 <= kField) {
-                s.SkipWithError("wrong head");
-                return;
-            }
-            for (auto _ : s) {
-                benchmark::DoNotOptimize(str_head_utf8_n(t.bytes, t.size, SIZE_MAX, kField, &to));
-                benchmark::DoNotOptimize(to);
-            }
-        });
+        add_at_sizes("field/str_head_utf8_n/" + name, {1 << 10, 64 * kMiB},
+                     [script](benchmark::State &s) {
+                         const Utf8Text t = utf8_text(script, static_cast<size_t>(s.range(0)));
+                         size_t to = 0;
+                         if (str_head_utf8_n(t.bytes, t.size, SIZE_MAX, kField, &to) != 1 ||
+                             to > kField || to + 4 <= kField) {
+                             s.SkipWithError("wrong head");
+                             return;
+                         }
+                         for (auto _ : s) {
+                             benchmark::DoNotOptimize(
+                                 str_head_utf8_n(t.bytes, t.size, SIZE_MAX, kField, &to));
+                             benchmark::DoNotOptimize(to);
+                         }
+                     });
     }
 }
 
@@ -151,21 +142,22 @@ size_t head_end(const Text &t, size_t wanted) {
 
 template <class Count>
 void add_cluster_count(const std::string &impl, Kind kind, Count count_of) {
-    add("count/" + impl + "/" + kind_name(kind), {kMiB}, [kind, count_of](benchmark::State &s) {
-        const Text &t = text_of(kind, static_cast<size_t>(s.range(0)));
-        if (count_of(t) != t.starts.size() - 1) {
-            s.SkipWithError("wrong count");
-            return;
-        }
-        for (auto _ : s) {
-            benchmark::DoNotOptimize(count_of(t));
-        }
-    });
+    add_at_sizes("count/" + impl + "/" + kind_name(kind), {kMiB},
+                 [kind, count_of](benchmark::State &s) {
+                     const Text &t = text_of(kind, static_cast<size_t>(s.range(0)));
+                     if (count_of(t) != t.starts.size() - 1) {
+                         s.SkipWithError("wrong count");
+                         return;
+                     }
+                     for (auto _ : s) {
+                         benchmark::DoNotOptimize(count_of(t));
+                     }
+                 });
 }
 
 template <class Head>
 void add_name(const std::string &impl, Kind kind, Head head) {
-    add("name/" + impl + "/" + kind_name(kind), {64}, [kind, head](benchmark::State &s) {
+    add_at_sizes("name/" + impl + "/" + kind_name(kind), {64}, [kind, head](benchmark::State &s) {
         const Text &t = text_of(kind, static_cast<size_t>(s.range(0)));
         if (head(t) != head_end(t, kName)) {
             s.SkipWithError("wrong head");
@@ -208,52 +200,52 @@ void register_clusters() {
             return static_cast<size_t>(icu_clusters(t, kName, &count));
         });
         const std::string name = kind_name(kind);
-        add("head/str_head_graphemes_n/" + name, {64, 1 << 10, 64 * kMiB},
-            [kind](benchmark::State &s) {
-                const Text &t = text_of(kind, static_cast<size_t>(s.range(0)));
-                size_t to = 0;
-                if (str_head_graphemes_n(t.bytes, t.size, kName, SIZE_MAX, &to) != 1 ||
-                    to != head_end(t, kName)) {
-                    s.SkipWithError("wrong head");
-                    return;
-                }
-                for (auto _ : s) {
-                    benchmark::DoNotOptimize(
-                        str_head_graphemes_n(t.bytes, t.size, kName, SIZE_MAX, &to));
-                    benchmark::DoNotOptimize(to);
-                }
-            });
-        add("tail/str_tail_graphemes_n/" + name, {64, 1 << 10, 64 * kMiB},
-            [kind](benchmark::State &s) {
-                const Text &t = text_of(kind, static_cast<size_t>(s.range(0)));
-                const size_t clusters = t.starts.size() - 1;
-                size_t from = 0;
-                if (str_tail_graphemes_n(t.bytes, t.size, kName, SIZE_MAX, &from) != 1 ||
-                    from != t.starts[clusters > kName ? clusters - kName : 0]) {
-                    s.SkipWithError("wrong tail");
-                    return;
-                }
-                for (auto _ : s) {
-                    benchmark::DoNotOptimize(
-                        str_tail_graphemes_n(t.bytes, t.size, kName, SIZE_MAX, &from));
-                    benchmark::DoNotOptimize(from);
-                }
-            });
-        add("field/str_head_graphemes_n/" + name, {1 << 10, 64 * kMiB},
-            [kind](benchmark::State &s) {
-                const Text &t = text_of(kind, static_cast<size_t>(s.range(0)));
-                size_t to = 0;
-                if (str_head_graphemes_n(t.bytes, t.size, SIZE_MAX, kField, &to) != 1 ||
-                    to > kField) {
-                    s.SkipWithError("wrong head");
-                    return;
-                }
-                for (auto _ : s) {
-                    benchmark::DoNotOptimize(
-                        str_head_graphemes_n(t.bytes, t.size, SIZE_MAX, kField, &to));
-                    benchmark::DoNotOptimize(to);
-                }
-            });
+        add_at_sizes("head/str_head_graphemes_n/" + name, {64, 1 << 10, 64 * kMiB},
+                     [kind](benchmark::State &s) {
+                         const Text &t = text_of(kind, static_cast<size_t>(s.range(0)));
+                         size_t to = 0;
+                         if (str_head_graphemes_n(t.bytes, t.size, kName, SIZE_MAX, &to) != 1 ||
+                             to != head_end(t, kName)) {
+                             s.SkipWithError("wrong head");
+                             return;
+                         }
+                         for (auto _ : s) {
+                             benchmark::DoNotOptimize(
+                                 str_head_graphemes_n(t.bytes, t.size, kName, SIZE_MAX, &to));
+                             benchmark::DoNotOptimize(to);
+                         }
+                     });
+        add_at_sizes("tail/str_tail_graphemes_n/" + name, {64, 1 << 10, 64 * kMiB},
+                     [kind](benchmark::State &s) {
+                         const Text &t = text_of(kind, static_cast<size_t>(s.range(0)));
+                         const size_t clusters = t.starts.size() - 1;
+                         size_t from = 0;
+                         if (str_tail_graphemes_n(t.bytes, t.size, kName, SIZE_MAX, &from) != 1 ||
+                             from != t.starts[clusters > kName ? clusters - kName : 0]) {
+                             s.SkipWithError("wrong tail");
+                             return;
+                         }
+                         for (auto _ : s) {
+                             benchmark::DoNotOptimize(
+                                 str_tail_graphemes_n(t.bytes, t.size, kName, SIZE_MAX, &from));
+                             benchmark::DoNotOptimize(from);
+                         }
+                     });
+        add_at_sizes("field/str_head_graphemes_n/" + name, {1 << 10, 64 * kMiB},
+                     [kind](benchmark::State &s) {
+                         const Text &t = text_of(kind, static_cast<size_t>(s.range(0)));
+                         size_t to = 0;
+                         if (str_head_graphemes_n(t.bytes, t.size, SIZE_MAX, kField, &to) != 1 ||
+                             to > kField) {
+                             s.SkipWithError("wrong head");
+                             return;
+                         }
+                         for (auto _ : s) {
+                             benchmark::DoNotOptimize(
+                                 str_head_graphemes_n(t.bytes, t.size, SIZE_MAX, kField, &to));
+                             benchmark::DoNotOptimize(to);
+                         }
+                     });
     }
 }
 
@@ -262,11 +254,5 @@ void register_clusters() {
 int main(int argc, char **argv) {
     register_code_points();
     register_clusters();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return run_registered(argc, argv);
 }

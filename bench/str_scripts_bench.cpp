@@ -8,7 +8,6 @@
 #include <benchmark/benchmark.h>
 #include <simdjson.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -88,15 +87,6 @@ std::string name_of(std::initializer_list<std::string> parts) {
     return name;
 }
 
-template <class Run>
-void add(const std::string &name, std::initializer_list<int64_t> sizes, Run run) {
-    auto *bench = benchmark::RegisterBenchmark(name.c_str(), run);
-    bench->ComputeStatistics("min", fastest)->ArgName("bytes");
-    for (int64_t size : sizes) {
-        bench->Arg(size);
-    }
-}
-
 // The request of a shape, by the text's count of the unit.
 Request request_of(const Unit &unit, const std::string &shape, const Text &t) {
     Request r{};
@@ -132,8 +122,8 @@ void register_long() {
         for (const Request &shape : requests(16, false)) {
             for (Kind kind : kEveryText) {
                 const std::string which = shape.shape;
-                add(name_of({which, std::string("span_") + unit.name, kind_name(kind)}),
-                    {kMiB, 64 * kMiB}, span_of(unit, kind, which));
+                add_at_sizes(name_of({which, std::string("span_") + unit.name, kind_name(kind)}),
+                             {kMiB, 64 * kMiB}, span_of(unit, kind, which));
             }
         }
     }
@@ -143,29 +133,31 @@ void register_long() {
 // slice its floor, validation then malloc + memcpy of its bytes.
 void register_short() {
     for (Kind kind : kShortTexts) {
-        add(name_of({"validate", "simdjson", kind_name(kind)}), {64, 256},
-            [kind](benchmark::State &s) {
-                const Text &t = text_of(kind, static_cast<size_t>(s.range(0)));
-                for (auto _ : s) {
-                    benchmark::DoNotOptimize(simdjson::validate_utf8(t.bytes, t.size));
-                }
-            });
+        add_at_sizes(name_of({"validate", "simdjson", kind_name(kind)}), {64, 256},
+                     [kind](benchmark::State &s) {
+                         const Text &t = text_of(kind, static_cast<size_t>(s.range(0)));
+                         for (auto _ : s) {
+                             benchmark::DoNotOptimize(simdjson::validate_utf8(t.bytes, t.size));
+                         }
+                     });
         for (const Unit &unit : kUnits) {
             for (const char *shape : {"prefix", "suffix", "whole"}) {
                 const std::string which = shape;
                 const std::string tail = std::string(unit.name) + "/" + kind_name(kind);
-                add(name_of({which, "span_" + tail}), {64, 256}, span_of(unit, kind, which));
-                add(name_of({which, "slice_" + tail}), {64, 256},
-                    [unit, kind, which](benchmark::State &s) {
-                        const Text &t = text_of(kind, static_cast<size_t>(s.range(0)));
-                        const Request r = request_of(unit, which, t);
-                        for (auto _ : s) {
-                            char *got = unit.slice(t.bytes, t.size, r.start, r.end);
-                            benchmark::DoNotOptimize(got);
-                            std::free(got);
-                        }
-                    });
-                add(name_of({which, "floor_" + tail}), {64, 256},
+                add_at_sizes(name_of({which, "span_" + tail}), {64, 256},
+                             span_of(unit, kind, which));
+                add_at_sizes(name_of({which, "slice_" + tail}), {64, 256},
+                             [unit, kind, which](benchmark::State &s) {
+                                 const Text &t = text_of(kind, static_cast<size_t>(s.range(0)));
+                                 const Request r = request_of(unit, which, t);
+                                 for (auto _ : s) {
+                                     char *got = unit.slice(t.bytes, t.size, r.start, r.end);
+                                     benchmark::DoNotOptimize(got);
+                                     std::free(got);
+                                 }
+                             });
+                add_at_sizes(
+                    name_of({which, "floor_" + tail}), {64, 256},
                     [unit, kind, which](benchmark::State &s) {
                         const Text &t = text_of(kind, static_cast<size_t>(s.range(0)));
                         const Request r = request_of(unit, which, t);
@@ -192,11 +184,5 @@ int main(int argc, char **argv) {
     benchmark::AddCustomContext("str_slice_utf8_kernel", str_slice_internal::utf8_kernel().name);
     benchmark::AddCustomContext("simdjson_implementation",
                                 simdjson::get_active_implementation()->name());
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return run_registered(argc, argv);
 }

@@ -112,11 +112,5 @@ int main(int argc, char **argv) {
     register_slices("copy",
                     [](const char *s, const Request &r) { return plain_copy(s, r.from, r.count); });
 
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return run_registered(argc, argv);
 }

@@ -189,11 +189,5 @@ int main(int argc, char **argv) {
     register_slices("utf8proc", utf8proc_slice);
     register_slices("icu", icu_slice);
 
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return run_registered(argc, argv);
 }

@@ -181,11 +181,5 @@ int main(int argc, char **argv) {
     benchmark::AddCustomContext("simdjson_implementation",
                                 simdjson::get_active_implementation()->name());
 
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return run_registered(argc, argv);
 }
