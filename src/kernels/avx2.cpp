@@ -47,7 +47,8 @@ STR_SLICE_KERNEL_TARGET inline unsigned continuations(const Block &x) {
     return static_cast<unsigned>(__builtin_popcount(low) + __builtin_popcount(high));
 }
 
-STR_SLICE_KERNEL_TARGET inline __m256i table(const unsigned char (&entries)[16]) {
+// 16 entries, aligned to 16 bytes, in every 128-bit lane.
+STR_SLICE_KERNEL_TARGET inline __m256i table(const uint8_t *entries) {
     return _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i *>(entries)));
 }
 
@@ -75,10 +76,6 @@ STR_SLICE_KERNEL_TARGET inline bool ill_formed(const unsigned char *p, const Blo
     return _mm256_testz_si256(wrong, wrong) == 0;
 }
 
-STR_SLICE_KERNEL_TARGET inline __m256i table_at(const uint8_t *entries) {
-    return _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i *>(entries)));
-}
-
 // All ones where x lies in [first, first + span].
 STR_SLICE_KERNEL_TARGET inline __m256i in_range(__m256i x, __m256i first, __m256i span) {
     const __m256i d = _mm256_sub_epi8(x, first);
@@ -92,9 +89,9 @@ STR_SLICE_KERNEL_TARGET inline __m256i in_range(__m256i x, __m256i first, __m256
 template <bool kC, bool kD>
 STR_SLICE_KERNEL_TARGET inline __m256i lookup32(const uint8_t *entries, __m256i c_index,
                                                 __m256i d_index) {
-    const __m256i c = kC ? _mm256_shuffle_epi8(table_at(entries), c_index) : _mm256_setzero_si256();
+    const __m256i c = kC ? _mm256_shuffle_epi8(table(entries), c_index) : _mm256_setzero_si256();
     const __m256i d =
-        kD ? _mm256_shuffle_epi8(table_at(entries + 16), d_index) : _mm256_setzero_si256();
+        kD ? _mm256_shuffle_epi8(table(entries + 16), d_index) : _mm256_setzero_si256();
     return _mm256_or_si256(c, d);
 }
 
@@ -129,7 +126,7 @@ STR_SLICE_KERNEL_TARGET inline __m256i three_byte_lead(__m256i b) {
 
 // Entry `index` of a 16-entry table.
 STR_SLICE_KERNEL_TARGET inline __m256i lookup16(const uint8_t *entries, __m256i index) {
-    return _mm256_shuffle_epi8(table_at(entries), index);
+    return _mm256_shuffle_epi8(table(entries), index);
 }
 
 // The same for three-byte characters by their first two bytes (`before`
@@ -172,9 +169,9 @@ STR_SLICE_KERNEL_TARGET inline __m256i partial_leads(__m256i before) {
     const GraphemePlainLeads &t = kGraphemePlainLeads;
     const __m256i nibble = _mm256_set1_epi8(0x0F);
     return _mm256_and_si256(
-        _mm256_shuffle_epi8(table_at(t.partial_high),
+        _mm256_shuffle_epi8(table(t.partial_high),
                             _mm256_and_si256(_mm256_srli_epi16(before, 4), nibble)),
-        _mm256_shuffle_epi8(table_at(t.partial_low), _mm256_and_si256(before, nibble)));
+        _mm256_shuffle_epi8(table(t.partial_low), _mm256_and_si256(before, nibble)));
 }
 
 STR_SLICE_KERNEL_TARGET inline bool plain(const unsigned char *p, const Block &x) {

@@ -35,7 +35,8 @@ STR_SLICE_KERNEL_TARGET inline unsigned continuations(const Block &x) {
     return static_cast<unsigned>(__builtin_popcountll(below));
 }
 
-STR_SLICE_KERNEL_TARGET inline __m512i table(const unsigned char (&entries)[16]) {
+// 16 entries, aligned to 16 bytes, in every 128-bit lane.
+STR_SLICE_KERNEL_TARGET inline __m512i table(const uint8_t *entries) {
     // The zero-masking form: GCC 12 warns of the plain one's undefined source.
     return _mm512_maskz_broadcast_i32x4(static_cast<__mmask16>(0xFFFF),
                                         _mm_load_si128(reinterpret_cast<const __m128i *>(entries)));
@@ -61,11 +62,6 @@ STR_SLICE_KERNEL_TARGET inline bool ill_formed(const unsigned char *p, const Blo
     return _mm512_test_epi8_mask(wrong, wrong) != 0;
 }
 
-STR_SLICE_KERNEL_TARGET inline __m512i table_at(const uint8_t *entries) {
-    return _mm512_maskz_broadcast_i32x4(static_cast<__mmask16>(0xFFFF),
-                                        _mm_load_si128(reinterpret_cast<const __m128i *>(entries)));
-}
-
 // Where x lies in [first, first + span].
 STR_SLICE_KERNEL_TARGET inline __mmask64 in_range(__m512i x, __m512i first, __m512i span) {
     return _mm512_cmple_epu8_mask(_mm512_sub_epi8(x, first), span);
@@ -74,8 +70,8 @@ STR_SLICE_KERNEL_TARGET inline __mmask64 in_range(__m512i x, __m512i first, __m5
 // Entry `low` of 32 (a lead's low four bits, and its bit 4 in `upper`).
 STR_SLICE_KERNEL_TARGET inline __m512i lookup32(const uint8_t *entries, __m512i low,
                                                 __mmask64 upper) {
-    return _mm512_mask_blend_epi8(upper, _mm512_shuffle_epi8(table_at(entries), low),
-                                  _mm512_shuffle_epi8(table_at(entries + 16), low));
+    return _mm512_mask_blend_epi8(upper, _mm512_shuffle_epi8(table(entries), low),
+                                  _mm512_shuffle_epi8(table(entries + 16), low));
 }
 
 STR_SLICE_KERNEL_TARGET inline __mmask64 three_byte_lead(__m512i b) {
@@ -84,7 +80,7 @@ STR_SLICE_KERNEL_TARGET inline __mmask64 three_byte_lead(__m512i b) {
 }
 
 STR_SLICE_KERNEL_TARGET inline __m512i lookup16(const uint8_t *entries, __m512i index) {
-    return _mm512_shuffle_epi8(table_at(entries), index);
+    return _mm512_shuffle_epi8(table(entries), index);
 }
 
 // See avx2.cpp's plain: the same on the whole block, with masks.
@@ -94,9 +90,9 @@ STR_SLICE_KERNEL_TARGET inline bool plain(const unsigned char *p, const Block &x
     const __m512i nibble = _mm512_set1_epi8(0x0F);
     const __m512i low = _mm512_and_si512(before, nibble);
     const __m512i partial = _mm512_and_si512(
-        _mm512_shuffle_epi8(table_at(t.partial_high),
+        _mm512_shuffle_epi8(table(t.partial_high),
                             _mm512_and_si512(_mm512_srli_epi16(before, 4), nibble)),
-        _mm512_shuffle_epi8(table_at(t.partial_low), low));
+        _mm512_shuffle_epi8(table(t.partial_low), low));
     if (_mm512_test_epi8_mask(partial, partial) == 0) {
         return true;
     }
