@@ -346,6 +346,68 @@ uint8_t properties_before(const char *q) {
     return properties_at(lead);
 }
 
+// The code point that ends right before q: its length, 0 where it is
+// ill-formed, and its properties. Most are taken by their bytes alone: one to
+// three, and emoji, F0 9F; reads nothing before first.
+inline unsigned decode_properties_before(const char *first, const char *q, uint8_t &props) {
+    const ptrdiff_t room = q - first;
+    if (room < 1) {
+        return 0;
+    }
+    const auto c1 = static_cast<unsigned char>(q[-1]);
+    if (c1 < 0x80U) {
+        props = grapheme_properties_ascii(c1);
+        return 1;
+    }
+    if (room >= 2 && utf8_detail::is_continuation(c1)) {
+        const auto c2 = static_cast<unsigned char>(q[-2]);
+        if (c2 >= 0xC2U && c2 <= 0xDFU) {
+            props = grapheme_properties((c2 & 0x1FU) << 6 | (c1 & 0x3FU));
+            return 2;
+        }
+        if (room >= 3 && utf8_detail::is_continuation(c2)) {
+            const auto c3 = static_cast<unsigned char>(q[-3]);
+            const uint32_t low = (c2 & 0x3FU) << 6 | (c1 & 0x3FU);
+            const uint32_t cp = (c3 & 0x0FU) << 12 | low;
+            if ((c3 & 0xF0U) == 0xE0U && cp >= 0x800U && (cp < 0xD800U || cp > 0xDFFFU)) {
+                props = grapheme_properties(cp);
+                return 3;
+            }
+            if (c3 == 0x9FU && room >= 4 && static_cast<unsigned char>(q[-4]) == 0xF0U) {
+                props = grapheme_properties_emoji(low);
+                return 4;
+            }
+        }
+    }
+    uint32_t cp = 0;
+    const unsigned length = utf8_decode_before(first, q, cp);
+    props = length != 0 ? grapheme_properties(cp) : 0;
+    return length;
+}
+
+// The length of the code point that ends right before q when it is
+// well-formed and has no property, else 0; reads nothing before first.
+inline unsigned plain_before(const char *first, const char *q) {
+    const auto c1 = static_cast<unsigned char>(q[-1]);
+    if (c1 < 0x80U) {
+        return grapheme_properties_ascii(c1) == 0 ? 1 : 0;
+    }
+    if (q - first < 2 || !utf8_detail::is_continuation(c1)) {
+        return 0;
+    }
+    const auto c2 = static_cast<unsigned char>(q[-2]);
+    if (c2 >= 0xC2U && c2 <= 0xDFU) {
+        return grapheme_properties((c2 & 0x1FU) << 6 | (c1 & 0x3FU)) == 0 ? 2 : 0;
+    }
+    if (q - first < 3 || !utf8_detail::is_continuation(c2)) {
+        return 0;
+    }
+    const auto c3 = static_cast<unsigned char>(q[-3]);
+    const uint32_t cp = (c3 & 0x0FU) << 12 | (c2 & 0x3FU) << 6 | (c1 & 0x3FU);
+    const bool three = (c3 & 0xF0U) == 0xE0U && cp >= 0x800U && (cp < 0xD800U || cp > 0xDFFFU);
+    return three && grapheme_properties(cp) == 0 ? 3 : 0;
+}
+
 // After a kernel's plain blocks are refused, the walk tries again only after
 // this many bytes, doubled at each refusal in a row up to the last.
 constexpr unsigned kPlainRetryShifts = 6;
@@ -621,16 +683,16 @@ const char *walk_forward(Ahead &ahead, const char *p, uint64_t n, GraphemeReach 
 // begin, so that a long run of them is counted once, not once a pair.
 int joins_looking_back(const char *first, const char *r, uint8_t left, uint8_t right,
                        const char *&flags_from) {
-    uint32_t cp = 0;
     const char *s = r;
     if (incb(right) == kIncbConsonant) {  // GB9c: Consonant [Extend Linker]* Linker ...
         bool linker = incb(left) == kIncbLinker;
         while (s != first) {
-            const unsigned length = utf8_decode_before(first, s, cp);
+            uint8_t props = 0;
+            const unsigned length = decode_properties_before(first, s, props);
             if (length == 0) {
                 return -1;
             }
-            const uint8_t c = incb(grapheme_properties(cp));
+            const uint8_t c = incb(props);
             if (c == kIncbConsonant) {
                 return linker ? 1 : 0;
             }
@@ -644,11 +706,11 @@ int joins_looking_back(const char *first, const char *r, uint8_t left, uint8_t r
     }
     if (ext_pict(right)) {  // GB11: ExtPict Extend* ZWJ x ExtPict
         while (s != first) {
-            const unsigned length = utf8_decode_before(first, s, cp);
+            uint8_t props = 0;
+            const unsigned length = decode_properties_before(first, s, props);
             if (length == 0) {
                 return -1;
             }
-            const uint8_t props = grapheme_properties(cp);
             if (gcb(props) != kGcbExtend) {
                 return ext_pict(props) ? 1 : 0;
             }
@@ -660,11 +722,12 @@ int joins_looking_back(const char *first, const char *r, uint8_t left, uint8_t r
     // follows from where it begins.
     if (flags_from == nullptr || flags_from > r) {
         while (s != first) {
-            const unsigned length = utf8_decode_before(first, s, cp);
+            uint8_t props = 0;
+            const unsigned length = decode_properties_before(first, s, props);
             if (length == 0) {
                 return -1;
             }
-            if (gcb(grapheme_properties(cp)) != kGcbRegionalIndicator) {
+            if (gcb(props) != kGcbRegionalIndicator) {
                 break;
             }
             s -= length;
@@ -818,12 +881,11 @@ const char *walk_backward(const char *first, const char *p, uint64_t n, const ch
             --lead;
         } while (utf8_detail::is_continuation(static_cast<unsigned char>(*lead)));
     }
-    uint32_t cp = 0;
-    unsigned length = utf8_decode_before(first, p, cp);
+    uint8_t right = 0;
+    unsigned length = decode_properties_before(first, p, right);
     if (length == 0) {
         return nullptr;
     }
-    uint8_t right = grapheme_properties(cp);
     const char *q = p - length;
     const char *last = p;
     const char *flags_from = nullptr;
@@ -831,14 +893,15 @@ const char *walk_backward(const char *first, const char *p, uint64_t n, const ch
     const Utf8Kernel &kernel = utf8_kernel();
     const bool plain_steps = window == nullptr && kernel_has_plain_steps(kernel);
     const auto *begin = reinterpret_cast<const unsigned char *>(first);
-    ptrdiff_t plain_until = q - first;  // tried again once q is back here
+    // The kernel is tried again once q is back here; never without its steps.
+    ptrdiff_t plain_until = plain_steps ? q - first : -1;
     unsigned refusals = 0;
     for (;;) {
         // Whole blocks of characters that are each a cluster of their own, by
         // the kernel: a boundary before each but the first, which the next
         // step decides, and at q, which the pair rule decides alone (no rule
         // looks back from such a character).
-        if (plain_steps && n - found > kKernelBlock && q - first <= plain_until) {
+        if (q - first <= plain_until && n - found > kKernelBlock) {
             const auto *at = reinterpret_cast<const unsigned char *>(q);
             const uint64_t wanted = n - found - 1;
             uint64_t beyond = wanted;
@@ -874,39 +937,84 @@ const char *walk_backward(const char *first, const char *p, uint64_t n, const ch
             }
             return window != nullptr ? q : nullptr;
         }
-        length = utf8_decode_before(first, q, cp);
+        uint8_t left = 0;
+        length = decode_properties_before(first, q, left);
         if (length == 0) {
             return nullptr;
         }
-        const uint8_t left = grapheme_properties(cp);
-        const char *r = q - length;
-        bool joins = false;
-        switch (pair_rule(left, right)) {
-            case Pair::joins:
-                joins = true;
-                break;
-            case Pair::breaks:
-                break;
-            case Pair::look_back: {
-                const int answer = joins_looking_back(first, r, left, right, flags_from);
-                if (answer < 0) {
+        // Code point by code point, going back round only at the start, where
+        // the kernel is to be tried again, or where eight ASCII bytes at a
+        // time may be taken (after an ASCII one, `passed` bytes long).
+        const auto goes_round = [&](unsigned passed) {
+            return q == first || (q - first <= plain_until && n - found > kKernelBlock) ||
+                   (passed == 1 && q - first >= 8 && static_cast<unsigned char>(q[-1]) < 0x80U &&
+                    window == nullptr && n - found > 8 && ascii_without_cr(q - 8));
+        };
+        for (;;) {
+            // Code points with no property, while they last: a boundary after
+            // each unless the one after it joins it, which that one alone
+            // says, as no rule looks back past them.
+            if (left == 0) {
+                bool round = false;
+                do {
+                    if (pair_rule(0, right) != Pair::joins) {
+                        last = q;
+                        if (++found == n) {
+                            return q;
+                        }
+                    }
+                    if (window != nullptr && q - length < window) {
+                        return last;
+                    }
+                    right = 0;
+                    q -= length;
+                    round = goes_round(length);
+                } while (!round && (length = plain_before(first, q)) != 0);
+                if (round) {
+                    break;
+                }
+                length = decode_properties_before(first, q, left);
+                if (length == 0) {
                     return nullptr;
                 }
-                joins = answer == 1;
+                continue;
+            }
+            const char *r = q - length;
+            bool joins = false;
+            switch (pair_rule(left, right)) {
+                case Pair::joins:
+                    joins = true;
+                    break;
+                case Pair::breaks:
+                    break;
+                case Pair::look_back: {
+                    const int answer = joins_looking_back(first, r, left, right, flags_from);
+                    if (answer < 0) {
+                        return nullptr;
+                    }
+                    joins = answer == 1;
+                    break;
+                }
+            }
+            if (!joins) {
+                last = q;
+                if (++found == n) {
+                    return q;
+                }
+            }
+            if (window != nullptr && r < window) {
+                return last;  // the cluster that holds [r, q) starts before the window
+            }
+            right = left;
+            q = r;
+            if (goes_round(length)) {
                 break;
             }
-        }
-        if (!joins) {
-            last = q;
-            if (++found == n) {
-                return q;
+            length = decode_properties_before(first, q, left);
+            if (length == 0) {
+                return nullptr;
             }
         }
-        if (window != nullptr && r < window) {
-            return last;  // the cluster that holds [r, q) starts before the window
-        }
-        right = left;
-        q = r;
     }
 }
 

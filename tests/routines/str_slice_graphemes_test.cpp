@@ -109,6 +109,9 @@ const KnownAnswer kKnownAnswers[] = {
     {"past_the_end", "ab" + kDecomposed, 0, 4, ""},
     {"empty_range", "abc", 1, 1, ""},
     {"empty_text", "", 0, 0, ""},
+    // The second walk back starts at the first byte: none before it is read.
+    {"from_before_the_first", "ab", -3, -2, ""},
+    {"from_before_the_first_cluster", kFamily + kWave, -3, -2, ""},
 };
 
 TEST(StrSliceGraphemes, KnownAnswers) {
