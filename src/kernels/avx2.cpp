@@ -163,6 +163,20 @@ STR_SLICE_KERNEL_TARGET inline __m256i not_plain_third(__m256i before2, __m256i 
     return _mm256_or_si256(_mm256_and_si256(row_a, out_a), _mm256_and_si256(row_b, out_b));
 }
 
+// Whether a character in an exception row is plain, by its bytes.
+inline bool plain_in_row(unsigned char lead, unsigned char second, unsigned char third) {
+    const GraphemePlainLeads &t = kGraphemePlainLeads;
+    const unsigned low = lead & 0x0FU;
+    const auto in = [third](uint8_t first, uint8_t span) {
+        return static_cast<uint8_t>(third - first) <= span;
+    };
+    const bool out_a =
+        second == t.three_row[0][low] && (in(t.row_first[0][low], t.row_span[0][low]) ||
+                                          in(t.row_first[1][low], t.row_span[1][low]));
+    const bool out_b = second == t.three_row[1][low] && in(t.row_first[2][low], t.row_span[2][low]);
+    return !out_a && !out_b;
+}
+
 // Nonzero where the byte before a byte of x (in `before`) is a lead some of
 // whose characters are not plain, a CR or a four-byte lead.
 STR_SLICE_KERNEL_TARGET inline __m256i partial_leads(__m256i before) {
@@ -208,8 +222,19 @@ STR_SLICE_KERNEL_TARGET inline bool plain(const unsigned char *p, const Block &x
         if ((static_cast<unsigned>(_mm256_movemask_epi8(rows_high)) >> 31) != 0) {
             return false;
         }
-        const __m256i rows = _mm256_or_si256(rows_low, rows_high);
-        if (_mm256_testz_si256(rows, rows) == 0) {
+        const uint64_t seconds =
+            static_cast<uint32_t>(_mm256_movemask_epi8(rows_low)) |
+            static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(rows_high))) << 32;
+        if (seconds != 0 && __builtin_popcountll(seconds) <= 2) {
+            // A curly quote or two in a block of prose: one at a time, by
+            // their bytes, costs less than the vector test.
+            for (uint64_t each = seconds; each != 0; each &= each - 1) {
+                const auto at = static_cast<ptrdiff_t>(__builtin_ctzll(each));
+                if (!plain_in_row(p[at - 1], p[at], p[at + 1])) {
+                    return false;
+                }
+            }
+        } else if (seconds != 0) {
             bad = _mm256_or_si256(
                 bad, _mm256_or_si256(not_plain_third(load32(p - 2), before_low, x.low),
                                      not_plain_third(load32(p + 30), before_high, x.high)));
