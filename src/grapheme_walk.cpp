@@ -346,10 +346,10 @@ uint8_t properties_before(const char *q) {
     return properties_at(lead);
 }
 
-// The code point that ends right before q: its length, 0 where it is
-// ill-formed, and its properties. Most are taken by their bytes alone: one to
-// three, and emoji, F0 9F; reads nothing before first.
-inline unsigned decode_properties_before(const char *first, const char *q, uint8_t &props) {
+// The code point that ends right before q, where its bytes alone say it is
+// well-formed: one to three of them, or an emoji's four (F0 9F). Its length
+// and properties, or 0 where it is none of these; reads nothing before first.
+inline unsigned decode_common_before(const char *first, const char *q, uint8_t &props) {
     const ptrdiff_t room = q - first;
     if (room < 1) {
         return 0;
@@ -359,53 +359,42 @@ inline unsigned decode_properties_before(const char *first, const char *q, uint8
         props = grapheme_properties_ascii(c1);
         return 1;
     }
-    if (room >= 2 && utf8_detail::is_continuation(c1)) {
-        const auto c2 = static_cast<unsigned char>(q[-2]);
-        if (c2 >= 0xC2U && c2 <= 0xDFU) {
-            props = grapheme_properties((c2 & 0x1FU) << 6 | (c1 & 0x3FU));
-            return 2;
-        }
-        if (room >= 3 && utf8_detail::is_continuation(c2)) {
-            const auto c3 = static_cast<unsigned char>(q[-3]);
-            const uint32_t low = (c2 & 0x3FU) << 6 | (c1 & 0x3FU);
-            const uint32_t cp = (c3 & 0x0FU) << 12 | low;
-            if ((c3 & 0xF0U) == 0xE0U && cp >= 0x800U && (cp < 0xD800U || cp > 0xDFFFU)) {
-                props = grapheme_properties(cp);
-                return 3;
-            }
-            if (c3 == 0x9FU && room >= 4 && static_cast<unsigned char>(q[-4]) == 0xF0U) {
-                props = grapheme_properties_emoji(low);
-                return 4;
-            }
-        }
+    if (room < 2 || !utf8_detail::is_continuation(c1)) {
+        return 0;
+    }
+    const auto c2 = static_cast<unsigned char>(q[-2]);
+    if (c2 >= 0xC2U && c2 <= 0xDFU) {
+        props = grapheme_properties((c2 & 0x1FU) << 6 | (c1 & 0x3FU));
+        return 2;
+    }
+    if (room < 3 || !utf8_detail::is_continuation(c2)) {
+        return 0;
+    }
+    const auto c3 = static_cast<unsigned char>(q[-3]);
+    const uint32_t low = (c2 & 0x3FU) << 6 | (c1 & 0x3FU);
+    const uint32_t cp = (c3 & 0x0FU) << 12 | low;
+    if ((c3 & 0xF0U) == 0xE0U && cp >= 0x800U && (cp < 0xD800U || cp > 0xDFFFU)) {
+        props = grapheme_properties(cp);
+        return 3;
+    }
+    if (c3 == 0x9FU && room >= 4 && static_cast<unsigned char>(q[-4]) == 0xF0U) {
+        props = grapheme_properties_emoji(low);
+        return 4;
+    }
+    return 0;
+}
+
+// The same for any code point, through the full decoder where the bytes
+// alone do not say: 0 where it is ill-formed.
+inline unsigned decode_properties_before(const char *first, const char *q, uint8_t &props) {
+    const unsigned common = decode_common_before(first, q, props);
+    if (common != 0) {
+        return common;
     }
     uint32_t cp = 0;
     const unsigned length = utf8_decode_before(first, q, cp);
     props = length != 0 ? grapheme_properties(cp) : 0;
     return length;
-}
-
-// The length of the code point that ends right before q when it is
-// well-formed and has no property, else 0; reads nothing before first.
-inline unsigned plain_before(const char *first, const char *q) {
-    const auto c1 = static_cast<unsigned char>(q[-1]);
-    if (c1 < 0x80U) {
-        return grapheme_properties_ascii(c1) == 0 ? 1 : 0;
-    }
-    if (q - first < 2 || !utf8_detail::is_continuation(c1)) {
-        return 0;
-    }
-    const auto c2 = static_cast<unsigned char>(q[-2]);
-    if (c2 >= 0xC2U && c2 <= 0xDFU) {
-        return grapheme_properties((c2 & 0x1FU) << 6 | (c1 & 0x3FU)) == 0 ? 2 : 0;
-    }
-    if (q - first < 3 || !utf8_detail::is_continuation(c2)) {
-        return 0;
-    }
-    const auto c3 = static_cast<unsigned char>(q[-3]);
-    const uint32_t cp = (c3 & 0x0FU) << 12 | (c2 & 0x3FU) << 6 | (c1 & 0x3FU);
-    const bool three = (c3 & 0xF0U) == 0xE0U && cp >= 0x800U && (cp < 0xD800U || cp > 0xDFFFU);
-    return three && grapheme_properties(cp) == 0 ? 3 : 0;
 }
 
 // After a kernel's plain blocks are refused, the walk tries again only after
@@ -969,13 +958,16 @@ const char *walk_backward(const char *first, const char *p, uint64_t n, const ch
                     right = 0;
                     q -= length;
                     round = goes_round(length);
-                } while (!round && (length = plain_before(first, q)) != 0);
+                } while (!round && (length = decode_common_before(first, q, left)) != 0 &&
+                         left == 0);
                 if (round) {
                     break;
                 }
-                length = decode_properties_before(first, q, left);
                 if (length == 0) {
-                    return nullptr;
+                    length = decode_properties_before(first, q, left);
+                    if (length == 0) {
+                        return nullptr;
+                    }
                 }
                 continue;
             }
