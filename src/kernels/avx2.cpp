@@ -188,7 +188,10 @@ STR_SLICE_KERNEL_TARGET inline __m256i partial_leads(__m256i before) {
         _mm256_shuffle_epi8(table(t.partial_low), _mm256_and_si256(before, nibble)));
 }
 
-STR_SLICE_KERNEL_TARGET inline bool plain(const unsigned char *p, const Block &x) {
+// Inlined into the block walks, which otherwise call it for every block,
+// spilling the block and rebuilding its constants at each call.
+__attribute__((always_inline)) STR_SLICE_KERNEL_TARGET inline bool plain(const unsigned char *p,
+                                                                         const Block &x) {
     // Most blocks hold only leads whose characters all are plain.
     const __m256i before_low = load32(p - 1);
     const __m256i before_high = load32(p + 31);
