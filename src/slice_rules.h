@@ -96,7 +96,8 @@ bool span_by_rules(const Text &text, int64_t start, int64_t end, Span &span) {
         if (end <= start) {
             return false;
         }
-        from = text.forward(0, static_cast<uint64_t>(start), kNowhere);
+        // From the start, the commonest request, without a walk's setup.
+        from = start == 0 ? 0 : text.forward(0, static_cast<uint64_t>(start), kNowhere);
         if (from != kNowhere) {
             to = text.forward(from, static_cast<uint64_t>(end - start), kNowhere);
         }
@@ -112,7 +113,7 @@ bool span_by_rules(const Text &text, int64_t start, int64_t end, Span &span) {
             }
         } else if (start >= 0) {
             // The walk from each side leaves the run between them unseen.
-            from = text.forward(0, static_cast<uint64_t>(start), last);
+            from = start == 0 ? 0 : text.forward(0, static_cast<uint64_t>(start), last);
             if (from != kNowhere) {
                 to = text.backward(last, units_back(end));
             }
