@@ -298,6 +298,52 @@ unsigned ascii_run_length(const char *p) {
 #endif
 }
 
+// How many of the `most` bytes at p, from the first, are ASCII other than CR,
+// reading no byte past them: eight at a time, the last eight overlapping the
+// ones before.
+size_t ascii_run_within(const char *p, size_t most) {
+    size_t k = 0;
+    for (; k + 8 <= most; k += 8) {
+        const unsigned run = ascii_run_length(p + k);
+        if (run != 8) {
+            return k + run;
+        }
+    }
+    if (k == most) {
+        return k;
+    }
+    if (most >= 8) {
+        return most - 8 + ascii_run_length(p + most - 8);
+    }
+    for (; k < most; k++) {
+        const auto b = static_cast<unsigned char>(p[k]);
+        if (b >= 0x80U || b == '\r') {
+            break;
+        }
+    }
+    return k;
+}
+
+// Short requests over ASCII, the commonest there are (names, fields, log
+// lines), without the walk's setup: the `wanted`-th boundary from q, where a
+// boundary lies before q[0] if it is ASCII and counts as the first, and
+// `limit` is the text's end. Each boundary after it needs an ASCII byte other
+// than CR before it and an ASCII byte or the end after it. Reads q[0] to
+// q[wanted - 1], the code point after the result, and no more; nullptr where
+// the bytes are not such, for the walk to answer.
+const char *ascii_boundary_ahead(const char *q, uint64_t wanted, const char *limit) {
+    const uint64_t before_last = wanted - 1;
+    const auto room = static_cast<uint64_t>(limit - q);
+    if (before_last > room ||
+        ascii_run_within(q, static_cast<size_t>(before_last)) != before_last) {
+        return nullptr;
+    }
+    if (before_last == room) {
+        return limit;
+    }
+    return static_cast<unsigned char>(q[before_last]) < 0x80U ? q + before_last : nullptr;
+}
+
 // The state after a run of ASCII bytes with no CR, which depends on its last
 // byte alone.
 unsigned state_after_ascii(char last) {
@@ -613,6 +659,21 @@ const char *walk_forward(Ahead &ahead, const char *p, uint64_t n, GraphemeReach 
                 opens_ascii_run(state) && (room = ahead.room(q, n - found)) >= 8) {
                 const unsigned run = ascii_run_length(q);
                 if (run == 8) {
+                    // Where no more than a block is wanted, the run at once,
+                    // up to the byte after the n-th boundary's.
+                    if (n - found <= kKernelBlock) {
+                        const uint64_t before_last = n - found - 1;
+                        const size_t run_ends = ascii_run_within(
+                            q, before_last < room ? static_cast<size_t>(before_last) : room);
+                        q += run_ends;
+                        if (run_ends == before_last &&
+                            (ahead.ends_at(q) || static_cast<unsigned char>(*q) < 0x80U)) {
+                            return q;
+                        }
+                        found += run_ends;
+                        state = state_after_ascii(q[-1]);
+                        continue;
+                    }
                     // Whole 64-byte blocks of them first, by the UTF-8 kernel,
                     // while more than a block is wanted; then eight.
                     const auto *at = reinterpret_cast<const unsigned char *>(q);
@@ -730,6 +791,15 @@ int joins_looking_back(const char *first, const char *r, uint8_t left, uint8_t r
 }  // namespace
 
 const char *grapheme_forward(const char *p, uint64_t n, const char *limit) {
+    // After an ASCII byte other than CR, the first boundary lies before the
+    // next byte if that is ASCII.
+    if (n != 0 && n <= kKernelBlock && p != limit && static_cast<unsigned char>(*p) < 0x80U &&
+        *p != '\r') {
+        const char *found = ascii_boundary_ahead(p + 1, n, limit);
+        if (found != nullptr) {
+            return found;
+        }
+    }
     AheadBounded ahead{limit};
     return walk_forward<AheadBounded, true>(ahead, p, n, nullptr);
 }
@@ -1013,6 +1083,17 @@ const char *walk_backward(const char *first, const char *p, uint64_t n, const ch
 }  // namespace
 
 const char *grapheme_backward(const char *first, const char *p, uint64_t n) {
+    // Short requests over ASCII, as ascii_boundary_ahead: the n-th boundary
+    // back needs ASCII bytes other than CR from the one before it and an ASCII
+    // last byte; the text's start is one.
+    if (n != 0 && n <= kKernelBlock && static_cast<uint64_t>(p - first) >= n &&
+        static_cast<unsigned char>(p[-1]) < 0x80U) {
+        const size_t before_start = static_cast<uint64_t>(p - first) > n ? 1 : 0;
+        const auto checked = static_cast<size_t>(n) - 1 + before_start;
+        if (ascii_run_within(p - n - before_start, checked) == checked) {
+            return p - n;
+        }
+    }
     return walk_backward(first, p, n, nullptr, nullptr);
 }
 

@@ -258,6 +258,40 @@ TEST_F(GuardedPage, FarPastTheStartFromTheEnd) {
     }
 }
 
+// Short requests over ASCII, which the cluster walks answer from the bytes at
+// once: each reads the code point after its result and nothing past it, up to
+// the last byte of the page, and with negative indexes the code point before
+// it and nothing before, down to the page's first byte. Every length to past
+// a block.
+TEST_F(GuardedPage, ShortAsciiClustersReadOnlyTheirNeighbours) {
+    std::memset(middle, 'a', page);
+    const size_t beyond = 64;
+    for (size_t len = 3; len <= 140; len++) {
+        const auto n = static_cast<int64_t>(len);
+        const std::string where = std::to_string(len) + " bytes";
+        // The last byte of the page is the code point after the result.
+        const char *late = middle + page - len;
+        expect_span(
+            [&](size_t *f, size_t *t) {
+                return str_span_graphemes_n(late, len + beyond, 0, n - 1, f, t);
+            },
+            true, 0, len - 1, "ahead, " + where);
+        expect_span(
+            [&](size_t *f, size_t *t) { return str_span_graphemes_n(late, len, 0, n, f, t); }, true,
+            0, len, "ahead to the end, " + where);
+        // The page's first byte is the code point before the result.
+        const char *early = middle - beyond;
+        expect_span(
+            [&](size_t *f, size_t *t) {
+                return str_span_graphemes_n(early, beyond + len, 1 - n, -1, f, t);
+            },
+            true, beyond + 1, beyond + len - 1, "back, " + where);
+        expect_span(
+            [&](size_t *f, size_t *t) { return str_span_graphemes_n(middle, len, -n, -1, f, t); },
+            true, 0, len - 1, "back to the start, " + where);
+    }
+}
+
 // One readable page of clusters of every kind, padded with 'z' (each a
 // cluster), between unreadable pages.
 class GuardedClusters : public GuardedPage {

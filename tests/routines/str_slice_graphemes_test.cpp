@@ -333,6 +333,57 @@ ModelChar known(char32_t cp) {
     return kModelChars[0];
 }
 
+// Short requests over ASCII, which the walks answer from the bytes alone while
+// no more than a block of clusters is wanted: a code point that stops such an
+// answer (a CR, an LF after one, a mark or a ZWJ that joins the letter before,
+// a Prepend that joins the one after, another script, an emoji) at every
+// offset of ASCII texts whose lengths straddle a word (8) and a block (64),
+// every slice that starts or ends at either end, and every one-cluster slice.
+TEST(StrSliceGraphemes, WhatStopsAShortAsciiAnswer) {
+    const char32_t kPlaced[] = {0x0D, 0x0A, 0x0300, 0x200D, 0x0600, 0x00E9, 0x4E2D, 0x1F600};
+    for (const size_t length : {1, 2, 7, 8, 9, 16, 17, 63, 64, 65, 66, 130}) {
+        for (const char32_t placed : kPlaced) {
+            for (size_t at = 0; at <= length; at++) {
+                std::vector<ModelChar> s(length, known(U'a'));
+                s.insert(s.begin() + static_cast<ptrdiff_t>(at), known(placed));
+                if (placed == 0x0A) {
+                    s.insert(s.begin() + static_cast<ptrdiff_t>(at), known(0x0D));
+                }
+                const std::string text = model_encode(s);
+                const std::vector<size_t> starts = model_cluster_starts(s);
+                const auto n = static_cast<int64_t>(starts.size() - 1);
+                const ExactBuffer buf(text);
+                std::vector<Request> requests;
+                for (int64_t k = -n - 2; k <= n + 2; k++) {
+                    requests.insert(requests.end(), {{0, k}, {k, n}, {k, -1}, {-n, k}, {k, k + 1}});
+                }
+                for (const Request &r : requests) {
+                    const ModelSlice want = model_slice(n, r.first, r.second);
+                    const size_t from = want.found ? starts[static_cast<size_t>(want.from)] : 0;
+                    const size_t to =
+                        want.found ? starts[static_cast<size_t>(want.from + want.count)] : 0;
+                    const std::string where =
+                        "U+" + std::to_string(static_cast<uint32_t>(placed)) + " at " +
+                        std::to_string(at) + " of " + std::to_string(length) + " (" +
+                        std::to_string(r.first) + ", " + std::to_string(r.second) + ")";
+                    expect_span(
+                        [&](size_t *f, size_t *t) {
+                            return str_span_graphemes_n(buf.data, text.size(), r.first, r.second, f,
+                                                        t);
+                        },
+                        want.found, from, to, "_n " + where);
+                    expect_span(
+                        [&](size_t *f, size_t *t) {
+                            return str_span_graphemes(text.c_str(), static_cast<int32_t>(r.first),
+                                                      static_cast<int32_t>(r.second), f, t);
+                        },
+                        want.found, from, to, where);
+                }
+            }
+        }
+    }
+}
+
 // Runs of one script, which the walks take whole blocks of at a time, with a
 // code point placed at every offset that such blocks must leave to the rules
 // (a mark, a Prepend, a ZWJ, a control, a jamo, a virama, a regional
