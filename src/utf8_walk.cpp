@@ -59,16 +59,19 @@ bool any_set(Mask mask) {
 // when a block holds an ill-formed character.
 bool walk_blocks(const Byte *&p, const Byte *limit, uint64_t &n) {
     while (n >= 16 && limit - p >= 16) {
+        // ASCII, with no character to finish: by two words and the three
+        // bytes before, cheaper than the vectors.
+        if (((load_word(p) | load_word(p + 8)) & kHighBits) == 0 && p[-1] < 0xC0U &&
+            p[-2] < 0xE0U && p[-3] < 0xF0U) {
+            p += 16;
+            n -= 16;
+            continue;
+        }
         const Block x = load_block(p);
         const Block before1 = load_block(p - 1);
         const Block before2 = load_block(p - 2);
         const Block before3 = load_block(p - 3);
         const Mask wanted = (before1 >= 0xC0) | (before2 >= 0xE0) | (before3 >= 0xF0);
-        if (!any_set(~(x < 0x80) | wanted)) {  // ASCII, with no character to finish
-            p += 16;
-            n -= 16;
-            continue;
-        }
         const Mask continuation = (x >= 0x80) & (x < 0xC0);
         const Mask wrong = (wanted ^ continuation) | (x >= 0xF5) | (x == 0xC0) | (x == 0xC1) |
                            ((before1 == 0xE0) & (x < 0xA0)) |  // overlong
@@ -97,14 +100,99 @@ bool walk_blocks(const Byte *&p, const Byte *limit, uint64_t &n) {
 }
 #endif
 
+// Four bytes, the first highest.
+uint32_t word_at(const Byte *p) {
+    return utf8_detail::first_byte_highest(reinterpret_cast<const char *>(p));
+}
+
+// Whether three bytes, the first highest, are a well-formed character: lead E0
+// to EF, two continuation bytes, not overlong (below E0 A0 80) and not a
+// surrogate (ED A0 80 to ED BF BF).
+bool three_byte_char(uint32_t bytes) {
+    return (bytes & 0xF0C0C0U) == 0xE08080U && bytes >= 0xE0A080U && bytes - 0xEDA080U >= 0x2000U;
+}
+
+// Moves p over a run of well-formed three-byte characters (CJK, Hangul, kana,
+// most scripts of South and Southeast Asia), a word each: read only while four
+// more characters are wanted, so that the word lies inside them whatever they
+// are. One that is not such is left to the caller, to take or to refuse.
+void take_three_byte_run(const Byte *&p, const Byte *limit, uint64_t &n) {
+    while (n >= 4 && limit - p >= 4 && three_byte_char(word_at(p) >> 8)) {
+        p += 3;
+        n--;
+    }
+}
+
+// The same backward: the word ends with the character.
+void take_three_byte_run_back(const Byte *begin, const Byte *&at, uint64_t &n) {
+    while (n >= 4 && at - begin >= 4 && three_byte_char(word_at(at - 4) & 0xFFFFFFU)) {
+        at -= 3;
+        n--;
+    }
+}
+
+// Inlined into both loops that take it, where a call would cost more than
+// most steps.
+#if defined(__GNUC__)
+#define STR_SLICE_INLINE __attribute__((always_inline)) inline
+#elif defined(_MSC_VER)
+#define STR_SLICE_INLINE __forceinline
+#else
+#define STR_SLICE_INLINE inline
+#endif
+
+// One step of the walk: eight ASCII bytes where eight more characters are
+// wanted (so that the read stays inside the characters the walk must pass
+// anyway), or one character, and after a three-byte one the run of them that
+// follows, where the kernel takes no block. Stop::done when it was taken.
+STR_SLICE_INLINE Stop step(const Byte *&p, const Byte *limit, uint64_t &n) {
+    if (n >= 8 && limit - p >= 8 && (load_word(p) & kHighBits) == 0) {
+        p += 8;
+        n -= 8;
+        return Stop::done;
+    }
+    if (p == limit) {
+        return Stop::out_of_bytes;
+    }
+    if (*p < 0x80U) {
+        p++;
+        n--;
+        return Stop::done;
+    }
+    const unsigned length = announced_length(*p);
+    if (length == 0) {
+        return Stop::ill_formed;
+    }
+    if (static_cast<size_t>(limit - p) < length) {
+        return Stop::out_of_bytes;
+    }
+    if (!well_formed(p, length)) {
+        return Stop::ill_formed;
+    }
+    p += length;
+    n--;
+    if (length == 3 && n < kKernelBlock) {
+        take_three_byte_run(p, limit, n);
+    }
+    return Stop::done;
+}
+
 // Moves p over up to n characters inside [p, limit), counting them off n.
-// Eight bytes are read at once only while eight more characters are wanted, so
-// the read stays inside the characters the walk must pass anyway.
 Stop walk_forward(const Byte *&p, const Byte *limit, uint64_t &n) {
     const Byte *begin = p;
     const Utf8Kernel &kernel = utf8_kernel();
     bool wide_steps_taken = false;
     while (n > 0) {
+        // Too few wanted for any block: the steps alone, with no more tests.
+        if (n < 16) {
+            while (n > 0) {
+                const Stop stop = step(p, limit, n);
+                if (stop != Stop::done) {
+                    return stop;
+                }
+            }
+            break;
+        }
         // The kernel goes as far as whole blocks go, once; the steps below
         // take what is left.
         if (!wide_steps_taken && n >= kKernelBlock && p - begin >= 3 &&
@@ -116,33 +204,17 @@ Stop walk_forward(const Byte *&p, const Byte *limit, uint64_t &n) {
             continue;
         }
 #if defined(STR_SLICE_VECTOR_WALK)
-        if (n >= 16 && p - begin >= 3 && limit - p >= 16) {
+        if (p - begin >= 3 && limit - p >= 16) {
             if (!walk_blocks(p, limit, n)) {
                 return Stop::ill_formed;
             }
             continue;
         }
 #endif
-        if (n >= 8 && limit - p >= 8 && (load_word(p) & kHighBits) == 0) {
-            p += 8;
-            n -= 8;
-            continue;
+        const Stop stop = step(p, limit, n);
+        if (stop != Stop::done) {
+            return stop;
         }
-        if (p == limit) {
-            return Stop::out_of_bytes;
-        }
-        const unsigned length = announced_length(*p);
-        if (length == 0) {
-            return Stop::ill_formed;
-        }
-        if (static_cast<size_t>(limit - p) < length) {
-            return Stop::out_of_bytes;
-        }
-        if (!well_formed(p, length)) {
-            return Stop::ill_formed;
-        }
-        p += length;
-        n--;
     }
     return Stop::done;
 }
@@ -234,6 +306,9 @@ const char *utf8_backward(const char *first, const char *p, uint64_t n) {
         }
         at = lead;
         n--;
+        if (length == 3) {
+            take_three_byte_run_back(begin, at, n);
+        }
     }
     return reinterpret_cast<const char *>(at);
 }

@@ -292,6 +292,44 @@ TEST_F(GuardedPage, ShortAsciiClustersReadOnlyTheirNeighbours) {
     }
 }
 
+// Runs of three-byte characters, which the code-point walks take a word each,
+// then up to three ASCII letters: ending at the page's end, a slice from the
+// start reads nothing past it, not even a terminator; the same backward from
+// the page's start, with the letters first. Every count to past a block.
+TEST_F(GuardedPage, ThreeByteRunsReadOnlyTheSlice) {
+    const std::string ideograph = "\u4E2D";
+    const size_t beyond = 64;
+    for (size_t letters = 0; letters <= 3; letters++) {
+        for (size_t count = 1; count <= 70; count++) {
+            std::string run;
+            for (size_t i = 0; i < count; i++) {
+                run += ideograph;
+            }
+            const std::string ahead = run + std::string(letters, 'a');
+            const auto n = static_cast<int64_t>(count + letters);
+            const std::string where =
+                std::to_string(count) + " ideographs and " + std::to_string(letters) + " letters";
+            char *late = middle + page - ahead.size();
+            std::memcpy(late, ahead.data(), ahead.size());
+            expect_span(
+                [&](size_t *f, size_t *t) {
+                    return str_span_utf8_n(late, ahead.size() + beyond, 0, n, f, t);
+                },
+                true, 0, ahead.size(), "ahead, " + where);
+            expect_slice(str_slice_utf8(late, 0, static_cast<int32_t>(n)), ahead,
+                         "terminated, ahead, " + where);
+            const std::string back = std::string(letters, 'a') + run;
+            std::memcpy(middle, back.data(), back.size());
+            const char *early = middle - beyond;
+            expect_span(
+                [&](size_t *f, size_t *t) {
+                    return str_span_utf8_n(early, beyond + back.size(), -n, -1, f, t);
+                },
+                n > 1, beyond, beyond + back.size() - ideograph.size(), "back, " + where);
+        }
+    }
+}
+
 // One readable page of clusters of every kind, padded with 'z' (each a
 // cluster), between unreadable pages.
 class GuardedClusters : public GuardedPage {
