@@ -333,6 +333,30 @@ ModelChar known(char32_t cp) {
     return kModelChars[0];
 }
 
+// One request on a text with no NUL, by both span forms, against the model's
+// clusters, which begin at `starts` (then the text's length).
+void expect_model_spans(const std::string &text, const ExactBuffer &buf,
+                        const std::vector<size_t> &starts, const Request &r,
+                        const std::string &what) {
+    const auto n = static_cast<int64_t>(starts.size() - 1);
+    const ModelSlice want = model_slice(n, r.first, r.second);
+    const size_t from = want.found ? starts[static_cast<size_t>(want.from)] : 0;
+    const size_t to = want.found ? starts[static_cast<size_t>(want.from + want.count)] : 0;
+    const std::string where =
+        what + " (" + std::to_string(r.first) + ", " + std::to_string(r.second) + ")";
+    expect_span(
+        [&](size_t *f, size_t *t) {
+            return str_span_graphemes_n(buf.data, text.size(), r.first, r.second, f, t);
+        },
+        want.found, from, to, "_n " + where);
+    expect_span(
+        [&](size_t *f, size_t *t) {
+            return str_span_graphemes(text.c_str(), static_cast<int32_t>(r.first),
+                                      static_cast<int32_t>(r.second), f, t);
+        },
+        want.found, from, to, where);
+}
+
 // Short requests over ASCII, which the walks answer from the bytes alone while
 // no more than a block of clusters is wanted: a code point that stops such an
 // answer (a CR, an LF after one, a mark or a ZWJ that joins the letter before,
@@ -357,27 +381,11 @@ TEST(StrSliceGraphemes, WhatStopsAShortAsciiAnswer) {
                 for (int64_t k = -n - 2; k <= n + 2; k++) {
                     requests.insert(requests.end(), {{0, k}, {k, n}, {k, -1}, {-n, k}, {k, k + 1}});
                 }
+                const std::string what = "U+" + std::to_string(static_cast<uint32_t>(placed)) +
+                                         " at " + std::to_string(at) + " of " +
+                                         std::to_string(length);
                 for (const Request &r : requests) {
-                    const ModelSlice want = model_slice(n, r.first, r.second);
-                    const size_t from = want.found ? starts[static_cast<size_t>(want.from)] : 0;
-                    const size_t to =
-                        want.found ? starts[static_cast<size_t>(want.from + want.count)] : 0;
-                    const std::string where =
-                        "U+" + std::to_string(static_cast<uint32_t>(placed)) + " at " +
-                        std::to_string(at) + " of " + std::to_string(length) + " (" +
-                        std::to_string(r.first) + ", " + std::to_string(r.second) + ")";
-                    expect_span(
-                        [&](size_t *f, size_t *t) {
-                            return str_span_graphemes_n(buf.data, text.size(), r.first, r.second, f,
-                                                        t);
-                        },
-                        want.found, from, to, "_n " + where);
-                    expect_span(
-                        [&](size_t *f, size_t *t) {
-                            return str_span_graphemes(text.c_str(), static_cast<int32_t>(r.first),
-                                                      static_cast<int32_t>(r.second), f, t);
-                        },
-                        want.found, from, to, where);
+                    expect_model_spans(text, buf, starts, r, what);
                 }
             }
         }
@@ -430,24 +438,7 @@ TEST(StrSliceGraphemes, PropertiesInsideLongRunsOfEachScript) {
                 for (const Request &r :
                      {Request{0, n}, Request{0, c + 1}, Request{1, c}, Request{-n, -1},
                       Request{c - n, -1}, Request{c + 1 - n, -1}, Request{-n, c + 1 - n}}) {
-                    const ModelSlice want = model_slice(n, r.first, r.second);
-                    const size_t from = want.found ? starts[static_cast<size_t>(want.from)] : 0;
-                    const size_t to =
-                        want.found ? starts[static_cast<size_t>(want.from + want.count)] : 0;
-                    const std::string where = what + " (" + std::to_string(r.first) + ", " +
-                                              std::to_string(r.second) + ")";
-                    expect_span(
-                        [&](size_t *f, size_t *t) {
-                            return str_span_graphemes_n(buf.data, text.size(), r.first, r.second, f,
-                                                        t);
-                        },
-                        want.found, from, to, "_n " + where);
-                    expect_span(
-                        [&](size_t *f, size_t *t) {
-                            return str_span_graphemes(text.c_str(), static_cast<int32_t>(r.first),
-                                                      static_cast<int32_t>(r.second), f, t);
-                        },
-                        want.found, from, to, where);
+                    expect_model_spans(text, buf, starts, r, what);
                 }
             }
         }
