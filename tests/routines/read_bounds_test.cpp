@@ -310,7 +310,7 @@ TEST_F(GuardedPage, ThreeByteRunsReadOnlyTheSlice) {
             const std::string where =
                 std::to_string(count) + " ideographs and " + std::to_string(letters) + " letters";
             char *late = middle + page - ahead.size();
-            std::memcpy(late, ahead.data(), ahead.size());
+            std::copy(ahead.begin(), ahead.end(), late);  // no terminator: the page ends
             expect_span(
                 [&](size_t *f, size_t *t) {
                     return str_span_utf8_n(late, ahead.size() + beyond, 0, n, f, t);
@@ -319,7 +319,7 @@ TEST_F(GuardedPage, ThreeByteRunsReadOnlyTheSlice) {
             expect_slice(str_slice_utf8(late, 0, static_cast<int32_t>(n)), ahead,
                          "terminated, ahead, " + where);
             const std::string back = std::string(letters, 'a') + run;
-            std::memcpy(middle, back.data(), back.size());
+            std::copy(back.begin(), back.end(), middle);
             const char *early = middle - beyond;
             expect_span(
                 [&](size_t *f, size_t *t) {
