@@ -301,7 +301,7 @@ unsigned ascii_run_length(const char *p) {
 // How many of the `most` bytes at p, from the first, are ASCII other than CR,
 // reading no byte past them: eight at a time, the last eight overlapping the
 // ones before.
-STR_SLICE_INLINE size_t ascii_run_within(const char *p, size_t most) {
+size_t ascii_run_within(const char *p, size_t most) {
     size_t k = 0;
     for (; k + 8 <= most; k += 8) {
         const unsigned run = ascii_run_length(p + k);

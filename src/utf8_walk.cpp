@@ -131,12 +131,20 @@ void take_three_byte_run_back(const Byte *begin, const Byte *&at, uint64_t &n) {
     }
 }
 
+// Inlined into both loops that take it, where a call would cost more than
+// most steps.
+#if defined(__GNUC__)
+#define STR_SLICE_INLINE __attribute__((always_inline)) inline
+#elif defined(_MSC_VER)
+#define STR_SLICE_INLINE __forceinline
+#else
+#define STR_SLICE_INLINE inline
+#endif
+
 // One step of the walk: eight ASCII bytes where eight more characters are
 // wanted (so that the read stays inside the characters the walk must pass
 // anyway), or one character, and after a three-byte one the run of them that
 // follows, where the kernel takes no block. Stop::done when it was taken.
-// Inlined into both loops that take it, where a call costs more than most
-// steps.
 STR_SLICE_INLINE Stop step(const Byte *&p, const Byte *limit, uint64_t &n) {
     if (n >= 8 && limit - p >= 8 && (load_word(p) & kHighBits) == 0) {
         p += 8;

@@ -9,16 +9,6 @@
 #include <cstdint>
 #include <cstring>
 
-// For a small function the compiler would call, on paths where the call
-// costs more than its work.
-#if defined(__GNUC__)
-#define STR_SLICE_INLINE __attribute__((always_inline)) inline
-#elif defined(_MSC_VER)
-#define STR_SLICE_INLINE __forceinline
-#else
-#define STR_SLICE_INLINE inline
-#endif
-
 namespace str_slice_internal {
 
 // Decoding one character, shared by every walk; inline, as the walks call it
