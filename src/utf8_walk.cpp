@@ -178,8 +178,10 @@ STR_SLICE_INLINE Stop step(const Byte *&p, const Byte *limit, uint64_t &n) {
 }
 
 // Moves p over up to n characters inside [p, limit), counting them off n.
-Stop walk_forward(const Byte *&p, const Byte *limit, uint64_t &n) {
-    const Byte *begin = p;
+// The wide steps read the three bytes before them, so they wait until p is
+// three bytes past `readable`, where the text's bytes begin.
+Stop walk_forward(const Byte *&p, const Byte *limit, uint64_t &n, const Byte *readable) {
+    const Byte *begin = readable;
     const Utf8Kernel &kernel = utf8_kernel();
     bool wide_steps_taken = false;
     while (n > 0) {
@@ -219,6 +221,10 @@ Stop walk_forward(const Byte *&p, const Byte *limit, uint64_t &n) {
     return Stop::done;
 }
 
+Stop walk_forward(const Byte *&p, const Byte *limit, uint64_t &n) {
+    return walk_forward(p, limit, n, p);
+}
+
 }  // namespace
 
 const char *utf8_forward(const char *p, uint64_t n, const char *limit) {
@@ -239,10 +245,11 @@ const char *utf8_forward_terminated(const char *p, uint64_t n) {
     // neither a lead nor a continuation byte.
     constexpr uint64_t kPiece = 16384;
     constexpr uint64_t kFew = 32;
-    const auto *at = reinterpret_cast<const Byte *>(p);
-    const Byte *known = at;
+    const auto *begin = reinterpret_cast<const Byte *>(p);
+    const Byte *at = begin;
+    const Byte *known = begin;
     while (n >= kFew) {
-        switch (walk_forward(at, known, n)) {
+        switch (walk_forward(at, known, n, begin)) {
             case Stop::done:
                 return reinterpret_cast<const char *>(at);
             case Stop::ill_formed:
@@ -354,7 +361,7 @@ const char *utf8_head_terminated(const char *p, uint64_t units, uint64_t bytes) 
     const Byte *known = begin;
     uint64_t n = units;
     while (n >= kFew) {
-        switch (walk_forward(at, known, n)) {
+        switch (walk_forward(at, known, n, begin)) {
             case Stop::done:
                 return reinterpret_cast<const char *>(at);
             case Stop::ill_formed:
@@ -459,8 +466,11 @@ bool utf8_count(const char *from, const char *to, uint64_t &count) {
 size_t utf8_valid_prefix(const char *from, const char *to) {
     // A piece at a time, each starting on a character's first byte, so that
     // a piece the walk refuses is walked again a character at a time from
-    // its start to find the first byte that breaks.
+    // its start to find the first byte that breaks. A piece of whole blocks,
+    // walked with the bytes before it as the first block's predecessors,
+    // leaves no tail to walk a character at a time.
     constexpr size_t kPiece = 16384;
+    static_assert(kPiece % kKernelBlock == 0, "pieces of whole blocks");
     const auto *begin = reinterpret_cast<const Byte *>(from);
     const auto *end = reinterpret_cast<const Byte *>(to);
     const Byte *at = begin;
@@ -468,7 +478,7 @@ size_t utf8_valid_prefix(const char *from, const char *to) {
         const Byte *piece = at;
         const Byte *limit = static_cast<size_t>(end - at) > kPiece ? at + kPiece : end;
         uint64_t n = UINT64_MAX;
-        const Stop stop = walk_forward(at, limit, n);
+        const Stop stop = walk_forward(at, limit, n, begin);
         if (stop == Stop::out_of_bytes && at == end) {
             return static_cast<size_t>(end - begin);
         }

@@ -145,6 +145,51 @@ INSTANTIATE_TEST_SUITE_P(Rows, IllFormedEverywhere, testing::ValuesIn(kIllFormed
                              return std::string(info.param.name);
                          });
 
+// Texts long enough to be walked in pieces, with characters of every length
+// across every place a piece may end, and each ill-formed row near the
+// places a piece of a power of two could end: found where it begins, never
+// lost between two pieces.
+TEST(Valid, LongTextsWalkedInPieces) {
+    constexpr size_t kLong = 40000;
+    for (const std::string &unit : {std::string("a"), std::string("\u00e9"), std::string("\u4e2d"),
+                                    std::string("\U0001F600")}) {
+        for (size_t shift = 0; shift < 4; shift++) {
+            std::string text(shift, 'a');
+            size_t characters = shift;
+            while (text.size() < kLong) {
+                text += unit;
+                characters++;
+            }
+            const ExactBuffer buf(text);
+            ASSERT_EQ(str_valid_utf8_n(buf.data, text.size()), text.size()) << unit << shift;
+            ASSERT_EQ(str_valid_utf8(text.c_str()), text.size()) << unit << shift;
+            expect_counts(text, true, characters, characters, unit);
+        }
+        std::string base;
+        while (base.size() < kLong) {
+            base += unit;
+        }
+        for (const IllFormed &row : kIllFormed) {
+            for (size_t edge = 8192; edge < kLong; edge += 8192) {
+                for (size_t at = edge - 72; at <= edge + 72; at++) {
+                    if (at % unit.size() != 0) {
+                        continue;  // inside a character
+                    }
+                    std::string text = base;
+                    text.insert(at, row.bad);
+                    const size_t want =
+                        at + well_formed_prefix(row.bad + base.substr(at, 8)).back();
+                    const ExactBuffer buf(text);
+                    ASSERT_EQ(str_valid_utf8_n(buf.data, text.size()), want)
+                        << row.name << " after " << unit << " at " << at;
+                    size_t count = kMarker;
+                    ASSERT_EQ(str_count_utf8_n(buf.data, text.size(), &count), 0) << at;
+                }
+            }
+        }
+    }
+}
+
 TEST(Valid, WholeTextsAndKnownAnswers) {
     std::mt19937 draw(20261221);
     for (int round = 0; round < 50; round++) {

@@ -198,6 +198,40 @@ TEST(StrSliceUtf8, AgreesWithModelNearEveryLength) {
     }
 }
 
+// A terminated text is measured as it is walked, a piece at a time: slices
+// and heads of a long one that end around every place a piece of a power of
+// two could end, and an ill-formed byte there.
+TEST(StrSliceUtf8, LongTerminatedTextsMeasuredInPieces) {
+    const std::string bytes = text_of(16000, false);
+    const std::vector<size_t> starts = well_formed_prefix(bytes);
+    ASSERT_EQ(starts.back(), bytes.size());
+    for (size_t edge = 8192; edge < bytes.size(); edge += 8192) {
+        for (size_t k = 0; k + 1 < starts.size(); k++) {
+            if (starts[k] + 80 < edge || starts[k] > edge + 80) {
+                continue;
+            }
+            expect_model_answers(bytes, 0, static_cast<int64_t>(k));
+            expect_model_answers(bytes, static_cast<int64_t>(k) - 1, -1);
+            size_t to = 0;
+            ASSERT_EQ(str_head_utf8(bytes.c_str(), k, SIZE_MAX, &to), 1) << k;
+            ASSERT_EQ(to, starts[k]) << k;
+            ASSERT_EQ(str_head_utf8(bytes.c_str(), SIZE_MAX, starts[k], &to), 1) << k;
+            ASSERT_EQ(to, starts[k]) << k;
+            // A lone continuation byte where character k began: every walk
+            // that reaches it refuses.
+            std::string bad = bytes;
+            bad.insert(starts[k], "\x80");
+            size_t from = 0;
+            EXPECT_EQ(str_span_utf8(bad.c_str(), 0, static_cast<int32_t>(k) + 1, &from, &to), 0)
+                << k;
+            EXPECT_EQ(str_head_utf8(bad.c_str(), k + 1, SIZE_MAX, &to), 0) << k;
+            ASSERT_EQ(str_head_utf8(bad.c_str(), k, SIZE_MAX, &to), 1) << k;
+            EXPECT_EQ(to, starts[k]) << k;
+        }
+    }
+    expect_model_answers(bytes, 0, static_cast<int64_t>(starts.size()) - 1);
+}
+
 // The ill-formed table, placed among good text. The answer follows from which
 // characters the call looks at: a slice before the bad bytes is met by
 // non-negative indexes alone, one after them by negative indexes alone; every
