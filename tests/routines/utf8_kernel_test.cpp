@@ -109,6 +109,49 @@ TEST_P(EachKernel, WalksAgreeWithTheModel) {
     }
 }
 
+// The kernels step to 64-byte boundaries of memory in ASCII runs, so the same
+// text is walked at every address modulo 64: the character walks against the
+// model, the cluster walks against the portable kernel's, which has no blocks.
+TEST_P(EachKernel, SameAnswersAtEveryAddress) {
+    std::mt19937 random(64);
+    const std::string text = random_text(random, 1500);
+    const std::vector<size_t> starts = well_formed_prefix(text);
+    const size_t chars = starts.size() - 1;
+    const size_t counts[] = {1, 63, 64, 65, 127, 128, 129, 200, 300, chars / 2, chars - 1, chars};
+    const Utf8Kernel *portable = kUtf8Kernels[kUtf8KernelCount - 1];
+    ASSERT_STREQ(portable->name, "portable");
+    std::vector<char> memory(text.size() + 3 * 64);
+    char *const aligned = memory.data() + (64 - reinterpret_cast<uintptr_t>(memory.data()) % 64);
+    const auto walks = [&](const char *at, size_t n) {
+        const char *end = at + text.size();
+        return std::vector<int64_t>{
+            offset(str_slice_internal::utf8_forward(at, n, end), at),
+            offset(str_slice_internal::utf8_forward_terminated(at, n), at),
+            offset(str_slice_internal::utf8_backward(at, end, n), at),
+            offset(str_slice_internal::grapheme_forward(at, n, end), at),
+            offset(str_slice_internal::grapheme_forward_terminated(at, n), at),
+            offset(str_slice_internal::grapheme_backward(at, end, n), at)};
+    };
+    std::memcpy(aligned, text.c_str(), text.size() + 1);
+    std::vector<std::vector<int64_t>> want;
+    str_slice_internal::utf8_use_kernel(*portable);
+    for (size_t n : counts) {
+        want.push_back(walks(aligned, n));
+    }
+    str_slice_internal::utf8_use_kernel(*GetParam());
+    for (size_t shift = 0; shift < 64; shift++) {
+        char *const at = aligned + shift;
+        std::memcpy(at, text.c_str(), text.size() + 1);
+        for (size_t i = 0; i < sizeof counts / sizeof counts[0]; i++) {
+            const size_t n = counts[i];
+            const std::vector<int64_t> got = walks(at, n);
+            ASSERT_EQ(got[0], static_cast<int64_t>(starts[n])) << n << " at +" << shift;
+            ASSERT_EQ(got[2], static_cast<int64_t>(starts[chars - n])) << n << " at +" << shift;
+            ASSERT_EQ(got, want[i]) << n << " at +" << shift;
+        }
+    }
+}
+
 // A bad row at each character boundary of a long text: walks that stop
 // before it succeed, walks that pass it fail, from either end.
 TEST_P(EachKernel, IllFormedAtEveryBoundary) {
