@@ -110,8 +110,6 @@ STR_SLICE_KERNEL_TARGET inline bool plain(const unsigned char *p, const Block &x
                                lookup32(t.two_span[1], low, upper)));
     }
     if (_mm512_test_epi8_mask(partial, _mm512_set1_epi8(4)) != 0) {
-        const __m512i before2 = load_block(p - 2);
-        const __m512i low2 = _mm512_and_si512(before2, nibble);
         const __mmask64 rows =
             three_byte_lead(before) & (_mm512_cmpeq_epi8_mask(x, lookup16(t.three_row[0], low)) |
                                        _mm512_cmpeq_epi8_mask(x, lookup16(t.three_row[1], low)));
@@ -122,6 +120,12 @@ STR_SLICE_KERNEL_TARGET inline bool plain(const unsigned char *p, const Block &x
         const __mmask64 kept =
             rows | in_range(x, lookup16(t.three_first[0], low), lookup16(t.three_span[0], low)) |
             in_range(x, lookup16(t.three_first[1], low), lookup16(t.three_span[1], low));
+        bad |= three_byte_lead(before) & ~kept;
+        if (rows == 0) {
+            return bad == 0;  // most blocks of Hangul, kana or CJK: no third byte decides
+        }
+        const __m512i before2 = load_block(p - 2);
+        const __m512i low2 = _mm512_and_si512(before2, nibble);
         const __mmask64 lead2 = three_byte_lead(before2);
         const __mmask64 row_a =
             lead2 & _mm512_cmpeq_epi8_mask(before, lookup16(t.three_row[0], low2));
@@ -132,7 +136,7 @@ STR_SLICE_KERNEL_TARGET inline bool plain(const unsigned char *p, const Block &x
             in_range(x, lookup16(t.row_first[1], low2), lookup16(t.row_span[1], low2));
         const __mmask64 out_b =
             in_range(x, lookup16(t.row_first[2], low2), lookup16(t.row_span[2], low2));
-        bad |= (three_byte_lead(before) & ~kept) | (row_a & out_a) | (row_b & out_b);
+        bad |= (row_a & out_a) | (row_b & out_b);
     }
     return bad == 0;
 }
