@@ -46,6 +46,7 @@ namespace {
 struct X86Features {
     bool avx2 = false;
     bool avx512 = false;
+    bool avx512_vbmi2 = false;
 };
 
 // What the CPU has and the operating system saves across a switch: a vector
@@ -72,6 +73,7 @@ X86Features x86_features() {
     __cpuid_count(7, 0, a, b, c, d);
     f.avx2 = ymm_saved && (b >> 5 & 1U) != 0;
     f.avx512 = zmm_saved && (b >> 16 & 1U) != 0 && (b >> 30 & 1U) != 0;  // F and BW
+    f.avx512_vbmi2 = f.avx512 && (c >> 6 & 1U) != 0;
     return f;
 }
 #endif
@@ -98,7 +100,7 @@ const Utf8Kernel kPortableKernel = {"portable",     no_wide_step,     no_wide_st
 
 const Utf8Kernel *const kUtf8Kernels[] = {
 #if defined(STR_SLICE_X86_KERNELS)
-    &kAvx2Kernel, &kAvx512Kernel, &kSse2Kernel,
+    &kAvx512Kernel, &kAvx2Kernel, &kSse2Kernel,
 #endif
 #if defined(STR_SLICE_NEON_KERNEL)
     &kNeonKernel,
@@ -125,9 +127,11 @@ bool utf8_kernel_runs_here(const Utf8Kernel &kernel) {
 const Utf8Kernel &utf8_detected_kernel() {
     for (size_t i = 0; i < kUtf8KernelCount; i++) {
 #if defined(STR_SLICE_X86_KERNELS)
-        // AVX-512 is taken only by name: on the Xeon it was measured on, its
-        // ASCII blocks ran at half AVX2's speed and the rest no faster.
-        if (kUtf8Kernels[i] == &kAvx512Kernel) {
+        // AVX-512 only where VBMI2 marks a core that runs it at full speed
+        // (Ice Lake and Zen 4 on), as simdjson and simdutf judge it: on a
+        // Skylake Xeon its ASCII blocks ran at half AVX2's speed, on Zen 5
+        // every walk ran faster.
+        if (kUtf8Kernels[i] == &kAvx512Kernel && !x86_features().avx512_vbmi2) {
             continue;
         }
 #endif

@@ -55,7 +55,7 @@ extern const size_t kUtf8KernelCount;
 // Whether this CPU runs a kernel.
 bool utf8_kernel_runs_here(const Utf8Kernel &kernel);
 
-// The best kernel this CPU runs (AVX-512 only when named: see select.cpp).
+// The best kernel this CPU runs (AVX-512 only where it pays: see select.cpp).
 const Utf8Kernel &utf8_detected_kernel();
 
 // The kernel the walks use: the one STR_SLICE_UTF8_KERNEL names, if this

@@ -238,6 +238,7 @@ TEST(Selection, FollowsTheVariable) {
     }
     const Utf8Kernel &detected = str_slice_internal::utf8_detected_kernel();
     EXPECT_TRUE(str_slice_internal::utf8_kernel_runs_here(detected));
+    EXPECT_STREQ(detected.name, cpu_preferred_kernel());
     const char *name = std::getenv("STR_SLICE_UTF8_KERNEL");
     const Utf8Kernel *want = &detected;
     for (size_t i = 0; name != nullptr && i < kUtf8KernelCount; i++) {

@@ -26,4 +26,20 @@ inline bool cpu_has_kernel(const char *name) {
 #endif
 }
 
+// The kernel a walk takes when none is named: the widest this CPU runs well,
+// AVX-512 only where VBMI2 says its cores run it at full speed.
+inline const char *cpu_preferred_kernel() {
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    __builtin_cpu_init();
+    if (cpu_has_kernel("avx512") && __builtin_cpu_supports("avx512vbmi2")) {
+        return "avx512";
+    }
+    return cpu_has_kernel("avx2") ? "avx2" : "sse2";
+#elif defined(__aarch64__) && defined(__ARM_NEON)
+    return "neon";
+#else
+    return "portable";
+#endif
+}
+
 #endif
