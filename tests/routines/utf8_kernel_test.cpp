@@ -120,7 +120,8 @@ TEST_P(EachKernel, SameAnswersAtEveryAddress) {
     const size_t counts[] = {1, 63, 64, 65, 127, 128, 129, 200, 300, chars / 2, chars - 1, chars};
     const Utf8Kernel *portable = kUtf8Kernels[kUtf8KernelCount - 1];
     ASSERT_STREQ(portable->name, "portable");
-    std::vector<char> memory(text.size() + 3 * 64);
+    // The text at any of 64 addresses past a 64-byte boundary, and its NUL.
+    std::vector<char> memory(text.size() + 192);
     char *const aligned = memory.data() + (64 - reinterpret_cast<uintptr_t>(memory.data()) % 64);
     const auto walks = [&](const char *at, size_t n) {
         const char *end = at + text.size();
