@@ -129,8 +129,8 @@ const Utf8Kernel &utf8_detected_kernel() {
 #if defined(STR_SLICE_X86_KERNELS)
         // AVX-512 only where VBMI2 marks a core that runs it at full speed
         // (Ice Lake and Zen 4 on), as simdjson and simdutf judge it: on a
-        // Skylake Xeon its ASCII blocks ran at half AVX2's speed, on Zen 5
-        // every walk ran faster.
+        // Skylake Xeon its ASCII blocks ran at half AVX2's speed; on Zen 5
+        // it took two thirds of AVX2's time over non-ASCII text.
         if (kUtf8Kernels[i] == &kAvx512Kernel && !x86_features().avx512_vbmi2) {
             continue;
         }
