@@ -89,11 +89,14 @@ inline bool grapheme_plain_three_byte(uint32_t v) {
 // by its low four bits, where its second byte lies in [first, first + span]
 // of either range (first and span 0: no range), or is one of the lead's two
 // exception rows (0: none) and its third byte lies in none of that row's
-// ranges (two for the first row, one for the second). 352 bytes more.
+// ranges (two for the first row, one for the second). 416 bytes more.
 // Most leads need no range: those whose every character is such. The others
 // are where partial_high[lead >> 4] & partial_low[lead & 15] is not 0: bit 1
 // for C0 to CF, 2 for D0 to DF, 4 for E0 to EF; and bit 8 for a CR, 16 for a
-// four-byte lead, which no such character follows.
+// four-byte lead, which no such character follows. Where two_joins or
+// row_joins says so, every character its ranges leave out is a mark that
+// joins the character before it unless a control precedes it (Latin's
+// combining accents, Arabic's vowel marks, Thai's vowels and tones).
 struct GraphemePlainLeads {
     alignas(16) uint8_t two_first[2][32];
     alignas(16) uint8_t two_span[2][32];
@@ -102,6 +105,8 @@ struct GraphemePlainLeads {
     alignas(16) uint8_t three_row[2][16];
     alignas(16) uint8_t row_first[3][16];  // the first row's two ranges, the second's one
     alignas(16) uint8_t row_span[3][16];
+    alignas(16) uint8_t two_joins[32];     // 0xFF: a two-byte lead's ranges hold marks only
+    alignas(16) uint8_t row_joins[2][16];  // 0xFF: an exception row's ranges hold marks only
     alignas(16) uint8_t partial_high[16];
     alignas(16) uint8_t partial_low[16];
 };

@@ -356,6 +356,12 @@ bool opens_ascii_run(unsigned state) {
     return last != kGcbPrepend && last != kGcbCR;
 }
 
+// A control below 0x80, after which a mark begins a cluster (GB4).
+bool ascii_control(char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return b < 0x20U || b == 0x7FU;
+}
+
 // A plain three-byte character at q (CJK, kana and the like), which after
 // another like it is a cluster of its own and leaves the walk in kStart: lead
 // E1 to EC, EE or EF, which take any continuation bytes, and no property. The
@@ -554,21 +560,33 @@ const char *walk_forward(Ahead &ahead, const char *p, uint64_t n, GraphemeReach 
     uint64_t plain_from = 3;
     unsigned refusals = 0;
     for (;;) {
-        // Whole blocks of characters that are each a cluster of their own, by
-        // the kernel, while more than a block of clusters is wanted: each
-        // begins a cluster but the first, which the state decides.
+        // Whole blocks of characters that are each a cluster of their own or
+        // a mark joining the one before, by the kernel, while more than a
+        // block of clusters is wanted. The kernel judges the first character
+        // by the byte before it alone, the state by what precedes: where they
+        // differ, the state's answer replaces the kernel's, and a mark after a
+        // control that is not ASCII is left to the walk.
         const auto walked = static_cast<uint64_t>(q - p);
         if (plain_steps && n - found > kKernelBlock && walked >= plain_from) {
             const size_t room = ahead.room(q, n - found, kKernelBlock);
             const auto *at = reinterpret_cast<const unsigned char *>(q);
             const uint64_t wanted = n - found - 1;
             uint64_t beyond = wanted;
-            if (room >= kKernelBlock && !kernel.plain_forward(at, at + room, beyond)) {
-                return nullptr;
+            unsigned first_begins = 0;
+            unsigned kernel_begins = 0;
+            if (room >= kKernelBlock) {
+                const uint8_t first = properties_at(q);
+                first_begins = kForward.step[state + first] >> 15;
+                const bool mark = gcb(first) == kGcbExtend || gcb(first) == kGcbSpacingMark;
+                kernel_begins = !mark || ascii_control(q[-1]) ? 1 : 0;
+                if ((!mark || kernel_begins == first_begins) &&
+                    !kernel.plain_forward(at, at + room, beyond)) {
+                    return nullptr;
+                }
             }
             const char *to = reinterpret_cast<const char *>(at);
             if (to != q) {
-                found += wanted - beyond - 1 + (kForward.step[state + properties_at(q)] >> 15);
+                found += wanted - beyond - kernel_begins + first_begins;
                 state = kForward.step[kStart + properties_before(to)] & kRowBits;
                 q = to;
                 refusals = 0;
@@ -956,10 +974,11 @@ const char *walk_backward(const char *first, const char *p, uint64_t n, const ch
     ptrdiff_t plain_until = plain_steps ? q - first : -1;
     unsigned refusals = 0;
     for (;;) {
-        // Whole blocks of characters that are each a cluster of their own, by
-        // the kernel: a boundary before each but the first, which the next
-        // step decides, and at q, which the pair rule decides alone (no rule
-        // looks back from such a character).
+        // Whole blocks of characters that are each a cluster of their own or
+        // a mark joining the one before, by the kernel: a boundary before
+        // each but the marks and the first, which the next step decides, and
+        // at q, which the pair rule decides alone (no rule looks back from
+        // such a character, nor past such marks to one that is not).
         if (q - first <= plain_until && n - found > kKernelBlock) {
             const auto *at = reinterpret_cast<const unsigned char *>(q);
             const uint64_t wanted = n - found - 1;
@@ -970,8 +989,13 @@ const char *walk_backward(const char *first, const char *p, uint64_t n, const ch
             const char *to = reinterpret_cast<const char *>(at);
             if (to != q) {
                 const bool joins = pair_rule(properties_before(q), right) == Pair::joins;
-                found += wanted - beyond - 1 + (joins ? 0 : 1);
-                right = properties_at(to);
+                // The kernel counted the first character's boundary, but a
+                // mark's only after a control below 0x80.
+                const uint8_t lowest = properties_at(to);
+                const bool mark = gcb(lowest) == kGcbExtend || gcb(lowest) == kGcbSpacingMark;
+                const unsigned kernel_begins = !mark || ascii_control(to[-1]) ? 1 : 0;
+                found += wanted - beyond - kernel_begins + (joins ? 0 : 1);
+                right = lowest;
                 q = to;
                 refusals = 0;
                 continue;

@@ -124,9 +124,10 @@ def plain_rows(table):
 
 
 # Rows of three-byte characters that prose uses often and that hold a few
-# characters with a property: General Punctuation (quotes, dashes, ZWJ),
-# CJK Symbols and Punctuation, the second row of kana (its voiced marks).
-EXCEPTION_ROWS = {0xE2: [0x80], 0xE3: [0x80, 0x82]}
+# characters with a property: Thai (its vowel and tone marks), General
+# Punctuation (quotes, dashes, ZWJ), CJK Symbols and Punctuation, the second
+# row of kana (its voiced marks).
+EXCEPTION_ROWS = {0xE0: [0xB8, 0xB9], 0xE2: [0x80], 0xE3: [0x80, 0x82]}
 
 # Rows prose uses most, which the ranges hold before longer runs of rarer
 # ones: kana and CJK punctuation, fullwidth forms, Hangul syllables.
@@ -198,6 +199,24 @@ def plain_leads(table):
 # The four-byte characters F0 9F 80 80 to F0 9F BF BF, emoji's block of the
 # code space, whose properties the walk takes in one stage.
 EMOJI_START, EMOJI_LEN = 0x1F000, 0x1000
+
+
+def joins(props):
+    """Whether a character joins the one before it wherever a plain block
+    holds it: a mark (GCB Extend or SpacingMark), unless its
+    Indic_Conjunct_Break is Linker, which a conjunct's next consonant asks
+    about. It begins a cluster only after a control (GB4)."""
+    return (props & 0x0F) in (GCB["Extend"], GCB["SpacingMark"]) and \
+        props & 0x30 != INCB["Linker"]
+
+
+def all_join(table, first_cp, ranges):
+    """Whether the characters that ranges (first, span) of their last byte
+    pick from the 64 beginning at first_cp all join the one before, and some
+    range picks one."""
+    picked = [first_cp + (first & 0x3F) + k for first, span in ranges if first
+              for k in range(span + 1)]
+    return bool(picked) and all(joins(table[cp]) for cp in picked)
 
 
 def row_ranges(lead_entry):
@@ -310,11 +329,14 @@ inline bool grapheme_plain_three_byte(uint32_t v) {{
 // by its low four bits, where its second byte lies in [first, first + span]
 // of either range (first and span 0: no range), or is one of the lead's two
 // exception rows (0: none) and its third byte lies in none of that row's
-// ranges (two for the first row, one for the second). 352 bytes more.
+// ranges (two for the first row, one for the second). 416 bytes more.
 // Most leads need no range: those whose every character is such. The others
 // are where partial_high[lead >> 4] & partial_low[lead & 15] is not 0: bit 1
 // for C0 to CF, 2 for D0 to DF, 4 for E0 to EF; and bit 8 for a CR, 16 for a
-// four-byte lead, which no such character follows.
+// four-byte lead, which no such character follows. Where two_joins or
+// row_joins says so, every character its ranges leave out is a mark that
+// joins the character before it unless a control precedes it (Latin's
+// combining accents, Arabic's vowel marks, Thai's vowels and tones).
 struct GraphemePlainLeads {{
     alignas(16) uint8_t two_first[2][32];
     alignas(16) uint8_t two_span[2][32];
@@ -323,6 +345,8 @@ struct GraphemePlainLeads {{
     alignas(16) uint8_t three_row[2][16];
     alignas(16) uint8_t row_first[3][16];  // the first row's two ranges, the second's one
     alignas(16) uint8_t row_span[3][16];
+    alignas(16) uint8_t two_joins[32];     // 0xFF: a two-byte lead's ranges hold marks only
+    alignas(16) uint8_t row_joins[2][16];  // 0xFF: an exception row's ranges hold marks only
     alignas(16) uint8_t partial_high[16];
     alignas(16) uint8_t partial_low[16];
 }};
@@ -373,6 +397,11 @@ def main():
                    (2 if two[16 + low] != [(0, 0), (0, 0)] else 0) |
                    (4 if (0x80, 0x3F) not in three[low][0] else 0) |
                    (8 if low == 0xD else 0) | 16 for low in range(16)]
+    two_joins = [0xFF if lead >= 2 and all_join(table, lead << 6, two[lead]) else 0
+                 for lead in range(32)]
+    row_joins = [[0xFF if row and all_join(table, low << 12 | (row & 0x3F) << 6, ranges) else 0
+                  for low, (row, ranges) in ((low, three[low][1][k]) for low in range(16))]
+                 for k in range(2)]
     index_type = "uint8_t" if index_bytes == 1 else "uint16_t"
     gcb = "\n".join(f"    kGcb{name.replace('_', '')} = {value}," for name, value in GCB.items())
     (args.out / "grapheme_properties.h").write_text(HEADER.format(
@@ -434,6 +463,9 @@ def main():
         *(("    {{" if k == 0 else "     {") + ", ".join(
             str(row_ranges(three[lead])[k][1]) for lead in range(16)) + ("}," if k < 2 else "}},")
           for k in range(3)),
+        "    {" + ", ".join(str(v) for v in two_joins) + "},",
+        "    {{" + ", ".join(str(v) for v in row_joins[0]) + "},",
+        "     {" + ", ".join(str(v) for v in row_joins[1]) + "}},",
         "    {" + ", ".join(str(high) for high in partial_high) + "},",
         "    {" + ", ".join(str(low) for low in partial_low) + "},",
         "};",

@@ -83,8 +83,20 @@ STR_SLICE_KERNEL_TARGET inline __m512i lookup16(const uint8_t *entries, __m512i 
     return _mm512_shuffle_epi8(table(entries), index);
 }
 
-// See avx2.cpp's plain: the same on the whole block, with masks.
-STR_SLICE_KERNEL_TARGET inline bool plain(const unsigned char *p, const Block &x) {
+// ASCII controls, before which a mark begins a cluster (GB4).
+STR_SLICE_KERNEL_TARGET inline __mmask64 controls(__m512i b) {
+    return _mm512_cmplt_epu8_mask(b, _mm512_set1_epi8(0x20)) |
+           _mm512_cmpeq_epi8_mask(b, _mm512_set1_epi8(0x7F));
+}
+
+// See avx2.cpp's plain: the same on the whole block, with masks. With kMarks,
+// the marks kGraphemePlainLeads names as joining are taken too, and `joined`
+// gets a bit for each that begins no cluster (each not right after a
+// control), at its last byte: a mark the block leaves unfinished is the next
+// block's to judge, as any character.
+template <bool kMarks>
+STR_SLICE_KERNEL_TARGET inline bool plain_marks(const unsigned char *p, const Block &x,
+                                                uint64_t &joined) {
     const GraphemePlainLeads &t = kGraphemePlainLeads;
     const __m512i before = load_block(p - 1);
     const __m512i nibble = _mm512_set1_epi8(0x0F);
@@ -93,57 +105,101 @@ STR_SLICE_KERNEL_TARGET inline bool plain(const unsigned char *p, const Block &x
         _mm512_shuffle_epi8(table(t.partial_high),
                             _mm512_and_si512(_mm512_srli_epi16(before, 4), nibble)),
         _mm512_shuffle_epi8(table(t.partial_low), low));
-    if (_mm512_test_epi8_mask(partial, partial) == 0) {
+    // A row's second byte ending the block before leaves its third byte to
+    // this one, which must then look, as a mark may end its row (without
+    // marks, that block refused it: see avx2.cpp).
+    bool row_before = false;
+    if (kMarks) {
+        const unsigned char lead = p[-2];
+        row_before = (lead & 0xF0U) == 0xE0U && (p[-1] == t.three_row[0][lead & 0x0FU] ||
+                                                 p[-1] == t.three_row[1][lead & 0x0FU]);
+    }
+    if (_mm512_test_epi8_mask(partial, partial) == 0 && !row_before) {
         return true;
     }
     if (_mm512_test_epi8_mask(partial, _mm512_set1_epi8(8 | 16)) != 0) {
         return false;  // a CR or a four-byte lead
     }
     __mmask64 bad = 0;
+    __mmask64 marks_two = 0;
+    __mmask64 marks_three = 0;
     if (_mm512_test_epi8_mask(partial, _mm512_set1_epi8(3)) != 0) {
         const __mmask64 two = _mm512_cmpeq_epi8_mask(
             _mm512_and_si512(before, _mm512_set1_epi8(-0x20)), _mm512_set1_epi8(-0x40));
         const __mmask64 upper = _mm512_movepi8_mask(_mm512_slli_epi16(before, 3));
-        bad |= two & (in_range(x, lookup32(t.two_first[0], low, upper),
-                               lookup32(t.two_span[0], low, upper)) |
-                      in_range(x, lookup32(t.two_first[1], low, upper),
-                               lookup32(t.two_span[1], low, upper)));
+        const __mmask64 out = two & (in_range(x, lookup32(t.two_first[0], low, upper),
+                                              lookup32(t.two_span[0], low, upper)) |
+                                     in_range(x, lookup32(t.two_first[1], low, upper),
+                                              lookup32(t.two_span[1], low, upper)));
+        if (kMarks && out != 0) {
+            const __m512i joins = lookup32(t.two_joins, low, upper);
+            marks_two = out & _mm512_test_epi8_mask(joins, joins);
+        }
+        bad |= out & ~marks_two;
     }
-    if (_mm512_test_epi8_mask(partial, _mm512_set1_epi8(4)) != 0) {
+    if (row_before || _mm512_test_epi8_mask(partial, _mm512_set1_epi8(4)) != 0) {
         const __mmask64 rows =
             three_byte_lead(before) & (_mm512_cmpeq_epi8_mask(x, lookup16(t.three_row[0], low)) |
                                        _mm512_cmpeq_epi8_mask(x, lookup16(t.three_row[1], low)));
-        // See avx2.cpp: a row's second byte must not end a block.
-        if ((rows >> 63) != 0) {
+        if (!kMarks && (rows >> 63) != 0) {
             return false;
         }
         const __mmask64 kept =
             rows | in_range(x, lookup16(t.three_first[0], low), lookup16(t.three_span[0], low)) |
             in_range(x, lookup16(t.three_first[1], low), lookup16(t.three_span[1], low));
         bad |= three_byte_lead(before) & ~kept;
-        if (rows == 0) {
-            return bad == 0;  // most blocks of Hangul, kana or CJK: no third byte decides
+        if (rows != 0 || row_before) {
+            const __m512i before2 = load_block(p - 2);
+            const __m512i low2 = _mm512_and_si512(before2, nibble);
+            const __mmask64 lead2 = three_byte_lead(before2);
+            const __mmask64 row_a =
+                lead2 & _mm512_cmpeq_epi8_mask(before, lookup16(t.three_row[0], low2));
+            const __mmask64 row_b =
+                lead2 & _mm512_cmpeq_epi8_mask(before, lookup16(t.three_row[1], low2));
+            const __mmask64 out_a =
+                row_a &
+                (in_range(x, lookup16(t.row_first[0], low2), lookup16(t.row_span[0], low2)) |
+                 in_range(x, lookup16(t.row_first[1], low2), lookup16(t.row_span[1], low2)));
+            const __mmask64 out_b =
+                row_b & in_range(x, lookup16(t.row_first[2], low2), lookup16(t.row_span[2], low2));
+            if (kMarks && (out_a | out_b) != 0) {
+                const __m512i joins_a = lookup16(t.row_joins[0], low2);
+                const __m512i joins_b = lookup16(t.row_joins[1], low2);
+                marks_three = (out_a & _mm512_test_epi8_mask(joins_a, joins_a)) |
+                              (out_b & _mm512_test_epi8_mask(joins_b, joins_b));
+            }
+            bad |= (out_a | out_b) & ~marks_three;
         }
-        const __m512i before2 = load_block(p - 2);
-        const __m512i low2 = _mm512_and_si512(before2, nibble);
-        const __mmask64 lead2 = three_byte_lead(before2);
-        const __mmask64 row_a =
-            lead2 & _mm512_cmpeq_epi8_mask(before, lookup16(t.three_row[0], low2));
-        const __mmask64 row_b =
-            lead2 & _mm512_cmpeq_epi8_mask(before, lookup16(t.three_row[1], low2));
-        const __mmask64 out_a =
-            in_range(x, lookup16(t.row_first[0], low2), lookup16(t.row_span[0], low2)) |
-            in_range(x, lookup16(t.row_first[1], low2), lookup16(t.row_span[1], low2));
-        const __mmask64 out_b =
-            in_range(x, lookup16(t.row_first[2], low2), lookup16(t.row_span[2], low2));
-        bad |= (row_a & out_a) | (row_b & out_b);
     }
-    return bad == 0;
+    if (bad != 0) {
+        return false;
+    }
+    if (!kMarks || (marks_two | marks_three) == 0) {
+        return true;
+    }
+    // The byte before a mark's lead: two back from a two-byte mark's last
+    // byte, three from a three-byte one's.
+    joined =
+        (marks_two & ~controls(load_block(p - 2))) | (marks_three & ~controls(load_block(p - 3)));
+    return true;
 }
 
+STR_SLICE_KERNEL_TARGET inline bool plain(const unsigned char *p, const Block &x) {
+    uint64_t none = 0;
+    return plain_marks<false>(p, x, none);
+}
+
+STR_SLICE_KERNEL_TARGET inline bool plain_joined(const unsigned char *p, const Block &x,
+                                                 uint64_t &joined) {
+    joined = 0;
+    return plain_marks<true>(p, x, joined);
+}
+
+#define STR_SLICE_KERNEL_MARKS 1
 #define STR_SLICE_KERNEL_PLAIN 1
 #include "block_walk.inc"
 #undef STR_SLICE_KERNEL_PLAIN
+#undef STR_SLICE_KERNEL_MARKS
 
 #undef STR_SLICE_KERNEL_TARGET
 

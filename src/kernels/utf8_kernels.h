@@ -35,7 +35,11 @@ struct Utf8Kernel {
     // block of them is wanted and a block's bytes remain before limit. p
     // starts on a character's first byte with three bytes before it walked,
     // and ends on one: a character the last block does not hold whole is not
-    // taken. False when a block holds an ill-formed character.
+    // taken. A kernel may also take the marks kGraphemePlainLeads names as
+    // joining, counting the clusters the blocks begin: each character but
+    // those marks, and a mark right after an ASCII control. Every block it
+    // takes begins a cluster of its own. False when a block holds an
+    // ill-formed character.
     bool (*plain_forward)(const unsigned char *&p, const unsigned char *limit, uint64_t &n);
     // The same backward, while more than a block of them is wanted: p starts
     // on a character's first byte or the text's end; nothing before first is

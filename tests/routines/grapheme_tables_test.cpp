@@ -4,6 +4,7 @@
 // here even when regenerating gives the committed tables.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
@@ -243,6 +244,55 @@ TEST_F(GraphemeTables, PlainLeadsNameOnlyCharactersOfTheirOwn) {
         EXPECT_TRUE(taken_here) << std::hex << "U+" << cp << " is left to the walk";
     }
     EXPECT_GT(taken, 0U);
+}
+
+// The marks the kernels' plain blocks take among letters: every character a
+// lead's or a row's ranges leave out, where it says they join, is a mark
+// (Extend or SpacingMark) that no conjunct's consonant asks about (not a
+// Linker); and the marks of prose written with them are named.
+TEST_F(GraphemeTables, JoiningRangesHoldOnlyMarks) {
+    const GraphemePlainLeads &t = kGraphemePlainLeads;
+    auto joins = [&](uint32_t cp) {
+        const uint8_t p = (*expected_)[cp];
+        const uint8_t g = p & kGcbMask;
+        return (g == kGcbExtend || g == kGcbSpacingMark) && (p & kIncbMask) != kIncbLinker;
+    };
+    auto within = [](uint32_t byte, uint8_t first, uint8_t span) {
+        return first != 0 && static_cast<uint8_t>(byte - first) <= span;
+    };
+    std::vector<uint32_t> named;
+    for (uint32_t lead = 0xC2; lead <= 0xDF; lead++) {
+        const uint32_t i = lead & 0x1F;
+        for (uint32_t second = 0x80; second <= 0xBF; second++) {
+            const uint32_t cp = (lead & 0x1F) << 6 | (second & 0x3F);
+            if (t.two_joins[i] != 0 && (within(second, t.two_first[0][i], t.two_span[0][i]) ||
+                                        within(second, t.two_first[1][i], t.two_span[1][i]))) {
+                EXPECT_TRUE(joins(cp)) << std::hex << "U+" << cp;
+                named.push_back(cp);
+            }
+        }
+    }
+    for (uint32_t i = 0; i < 16; i++) {
+        for (uint32_t third = 0x80; third <= 0xBF; third++) {
+            const uint32_t row_cp[2] = {
+                i << 12 | (t.three_row[0][i] & 0x3FU) << 6 | (third & 0x3F),
+                i << 12 | (t.three_row[1][i] & 0x3FU) << 6 | (third & 0x3F)};
+            const bool out[2] = {within(third, t.row_first[0][i], t.row_span[0][i]) ||
+                                     within(third, t.row_first[1][i], t.row_span[1][i]),
+                                 within(third, t.row_first[2][i], t.row_span[2][i])};
+            for (int row = 0; row < 2; row++) {
+                if (t.row_joins[row][i] != 0 && t.three_row[row][i] != 0 && out[row]) {
+                    EXPECT_TRUE(joins(row_cp[row])) << std::hex << "U+" << row_cp[row];
+                    named.push_back(row_cp[row]);
+                }
+            }
+        }
+    }
+    for (const uint32_t cp : {0x0301U, 0x0308U, 0x0483U, 0x05B0U, 0x05BCU, 0x064BU, 0x064EU,
+                              0x0E31U, 0x0E33U, 0x0E34U, 0x0E38U, 0x0E48U, 0x3099U}) {
+        EXPECT_NE(std::find(named.begin(), named.end(), cp), named.end())
+            << std::hex << "U+" << cp << " is left to the walk";
+    }
 }
 
 // The model the walks are held to knows its sample characters' properties

@@ -405,10 +405,17 @@ TEST(StrSliceGraphemes, PropertiesInsideLongRunsOfEachScript) {
         {0x03BB},                                // Greek
         {0x00E9, U'a', 0x2019, U'a'},            // Latin, and its quotation mark
         {0xD55C, 0xAC00, U'a'},                  // Hangul syllables
-        {0x4E2D, 0x3042, 0x30A2, 0x3002, 0xFF0C}};
+        {0x4E2D, 0x3042, 0x30A2, 0x3002, 0xFF0C},
+        // Letters with the marks that join them, taken in the same blocks.
+        {0x0E01, 0x0E34, 0x0E19, 0x0E48, 0x0E33, U' '},  // Thai
+        {U'a', 0x0301, U'Z', 0x0308, 0x0301, U' '},      // Latin, decomposed
+        {0x0644, 0x064E, 0x0644, 0x064B, U' '},          // Arabic, vowelled
+        {0x05E9, 0x05BC, 0x05B0, U' '},                  // Hebrew, pointed
+        {0x0436, 0x0483, U' '}};                         // Cyrillic, with a titlo
     const char32_t kPlaced[] = {0x064B,  0x05B0, 0x0600, 0x200D, 0x200C, 0x2028, 0x3099,
                                 0x302A,  0x203C, 0x00A9, 0x00AD, 0x1100, 0x1161, 0x11A8,
-                                0x1F1E6, 0x0300, 0x094D, 0x0D,   0x0E31, 0x1F600};
+                                0x1F1E6, 0x0300, 0x094D, 0x0915, 0x0D,   0x0A,   0x01,
+                                0x0085,  0x200B, 0x0E31, 0x1F600};
     constexpr size_t kLength = 300;
     for (const std::vector<char32_t> &run : kRuns) {
         for (const char32_t placed : kPlaced) {
@@ -439,6 +446,66 @@ TEST(StrSliceGraphemes, PropertiesInsideLongRunsOfEachScript) {
                      {Request{0, n}, Request{0, c + 1}, Request{1, c}, Request{-n, -1},
                       Request{c - n, -1}, Request{c + 1 - n, -1}, Request{-n, c + 1 - n}}) {
                     expect_model_spans(text, buf, starts, r, what);
+                }
+            }
+        }
+    }
+}
+
+// Marks, which the walks take in whole blocks among letters, where what
+// precedes decides: a long run of them carries an emoji's sequence to a ZWJ
+// and a pictograph, or a conjunct's linker to the next consonant, past whole
+// blocks; a mark right after a control begins a cluster, by the control
+// below 0x80 or above it. Every prefix and suffix against the model,
+// where the text ends after them (the walk back starts there) and where
+// decomposed Latin and then ASCII go on past them.
+TEST(StrSliceGraphemes, MarksCarryWhatPrecedesThem) {
+    const std::vector<char32_t> kLeads[] = {
+        {0x1F600},      {0x0915, 0x094D},   {0x0915, 0x094D, 0x0301}, {0x1F1E6},    {U'a', 0x0085},
+        {U'a', 0x200B}, {U'a', U'Z', 0x0A}, {U'a', U'Z', 0x01},       {U'a', 0x0A}, {0x0085},
+        {0x200B},       {0x0E01},           {U'a', U'Z', U'a', 0x0A}};
+    const std::vector<char32_t> kAfter[] = {{0x200D, 0x1F600}, {0x0915}, {0x1F1FA}, {U'Z'}};
+    for (const std::vector<char32_t> &lead : kLeads) {
+        for (const std::vector<char32_t> &after : kAfter) {
+            for (const size_t marks : {1, 2, 31, 40, 70}) {
+                // At the text's start, where the walk forward first hands the
+                // text to the blocks, or after more clusters than a block
+                // holds, which the walk back hands to them.
+                for (const size_t ascii : {0, 100}) {
+                    std::vector<ModelChar> s(ascii, known(U'a'));
+                    for (const char32_t c : lead) {
+                        s.push_back(known(c));
+                    }
+                    for (size_t i = 0; i < marks; i++) {
+                        s.push_back(known(i % 3 == 2 ? 0x0E34 : 0x0301));
+                    }
+                    for (const char32_t c : after) {
+                        s.push_back(known(c));
+                    }
+                    // The text ends there, or goes on.
+                    for (const bool ends : {true, false}) {
+                        if (!ends) {
+                            for (size_t i = 0; i < 120; i++) {
+                                s.push_back(known(i % 3 == 1 ? 0x0301 : U'a'));
+                            }
+                            s.insert(s.end(), 200, known(U'a'));
+                        }
+                        const std::string text = model_encode(s);
+                        const std::vector<size_t> starts = model_cluster_starts(s);
+                        const auto n = static_cast<int64_t>(starts.size() - 1);
+                        const ExactBuffer buf(text);
+                        const std::string what =
+                            std::to_string(ascii) + " ASCII, U+" +
+                            std::to_string(static_cast<uint32_t>(lead.back())) + ", " +
+                            std::to_string(marks) + " marks, U+" +
+                            std::to_string(static_cast<uint32_t>(after.back())) +
+                            (ends ? ", at the end" : "");
+                        for (int64_t k = 1; k <= n; k++) {
+                            expect_model_spans(text, buf, starts, {0, k}, what);
+                            expect_model_spans(text, buf, starts, {-k, n}, what);
+                            expect_model_spans(text, buf, starts, {-k - 1, -1}, what);
+                        }
+                    }
                 }
             }
         }

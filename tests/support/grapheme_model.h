@@ -74,6 +74,21 @@ inline const ModelChar kScriptChars[] = {
     {0x302A, Gcb::Extend, Incb::Extend, false},  // ideographic level tone mark
     {0x203C, Gcb::Other, Incb::None, true},      // double exclamation mark
     {0x0E31, Gcb::Extend, Incb::Extend, false},  // Thai mai han-akat
+    // Letters and the marks that join them, which the walks also take whole
+    // blocks of, and controls a mark may follow.
+    {U' ', Gcb::Other, Incb::None, false},          // space, between words
+    {0x0E01, Gcb::Other, Incb::None, false},        // Thai ko kai
+    {0x0E19, Gcb::Other, Incb::None, false},        // Thai no nu
+    {0x0E33, Gcb::SpacingMark, Incb::None, false},  // Thai sara am
+    {0x0E34, Gcb::Extend, Incb::Extend, false},     // Thai sara i
+    {0x0E48, Gcb::Extend, Incb::Extend, false},     // Thai mai ek
+    {0x0301, Gcb::Extend, Incb::Extend, false},     // combining acute accent
+    {0x0308, Gcb::Extend, Incb::Extend, false},     // combining diaeresis
+    {0x064E, Gcb::Extend, Incb::Extend, false},     // Arabic fatha
+    {0x05BC, Gcb::Extend, Incb::Extend, false},     // Hebrew dagesh
+    {0x0483, Gcb::Extend, Incb::Extend, false},     // combining Cyrillic titlo
+    {0x0085, Gcb::Control, Incb::None, false},      // next line
+    {0x200B, Gcb::Control, Incb::None, false},      // zero width space
 };
 
 inline bool model_is_control(Gcb g) {
