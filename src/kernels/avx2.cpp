@@ -139,23 +139,6 @@ STR_SLICE_KERNEL_TARGET inline __m256i not_plain_second(__m256i before, __m256i 
     return _mm256_andnot_si256(kept, lead);
 }
 
-// And by their third, in an exception row (`before2` holds the bytes two back).
-STR_SLICE_KERNEL_TARGET inline __m256i not_plain_third(__m256i before2, __m256i before, __m256i x) {
-    const GraphemePlainLeads &t = kGraphemePlainLeads;
-    const __m256i low2 = _mm256_and_si256(before2, _mm256_set1_epi8(0x0F));
-    const __m256i lead2 = three_byte_lead(before2);
-    const __m256i row_a =
-        _mm256_and_si256(lead2, _mm256_cmpeq_epi8(before, lookup16(t.three_row[0], low2)));
-    const __m256i row_b =
-        _mm256_and_si256(lead2, _mm256_cmpeq_epi8(before, lookup16(t.three_row[1], low2)));
-    const __m256i out_a =
-        _mm256_or_si256(in_range(x, lookup16(t.row_first[0], low2), lookup16(t.row_span[0], low2)),
-                        in_range(x, lookup16(t.row_first[1], low2), lookup16(t.row_span[1], low2)));
-    const __m256i out_b =
-        in_range(x, lookup16(t.row_first[2], low2), lookup16(t.row_span[2], low2));
-    return _mm256_or_si256(_mm256_and_si256(row_a, out_a), _mm256_and_si256(row_b, out_b));
-}
-
 // Whether a character in an exception row is plain, by its bytes.
 inline bool plain_in_row(unsigned char lead, unsigned char second, unsigned char third) {
     const GraphemePlainLeads &t = kGraphemePlainLeads;
@@ -198,8 +181,9 @@ STR_SLICE_KERNEL_TARGET inline __m256i joining_two(__m256i before_low, __m256i b
     return joining_two<kC, kD>(before_low);
 }
 
-// The same as not_plain_third, split: `marks` gets the third bytes left out
-// of a row whose left-out characters all are marks, the answer the others.
+// And by their third, in an exception row (`before2` holds the bytes two
+// back): `marks` gets the third bytes left out of a row whose left-out
+// characters all are marks, the answer the others.
 STR_SLICE_KERNEL_TARGET inline __m256i not_plain_third(__m256i before2, __m256i before, __m256i x,
                                                        __m256i &marks) {
     const GraphemePlainLeads &t = kGraphemePlainLeads;
@@ -231,25 +215,21 @@ STR_SLICE_KERNEL_TARGET inline uint64_t mask64(__m256i low, __m256i high) {
            static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(high))) << 32;
 }
 
-// Whether x is plain; with kMarks, the marks kGraphemePlainLeads names as
-// joining are taken too, and `joined` gets a bit for each that begins no
-// cluster (each not right after a control), at its last byte: a mark the
-// block leaves unfinished is the next block's to judge, as any character.
-// Inlined into the block walks, which otherwise call it for every block,
-// spilling the block and rebuilding its constants at each call.
-template <bool kMarks>
-__attribute__((always_inline)) STR_SLICE_KERNEL_TARGET inline bool plain_marks(
+// Whether x is plain, the marks kGraphemePlainLeads names as joining taken
+// too: `joined` gets a bit for each that begins no cluster (each not right
+// after a control), at its last byte, so that a mark the block leaves
+// unfinished is the next block's to judge, as any character. Inlined into the
+// block walks, which otherwise call it for every block, spilling the block
+// and rebuilding its constants at each call.
+__attribute__((always_inline)) STR_SLICE_KERNEL_TARGET inline bool plain_joined(
     const unsigned char *p, const Block &x, uint64_t &joined) {
+    joined = 0;
     const GraphemePlainLeads &t = kGraphemePlainLeads;
     // A row's second byte ending the block before leaves its third byte to
-    // this one, which must then look, as a mark may end its row (without
-    // marks, that block refused it: see below).
-    bool row_before = false;
-    if (kMarks) {
-        const unsigned char lead = p[-2];
-        row_before = (lead & 0xF0U) == 0xE0U && (p[-1] == t.three_row[0][lead & 0x0FU] ||
-                                                 p[-1] == t.three_row[1][lead & 0x0FU]);
-    }
+    // this one, which must then look, as a mark may end its row.
+    const unsigned char lead = p[-2];
+    const bool row_before = (lead & 0xF0U) == 0xE0U && (p[-1] == t.three_row[0][lead & 0x0FU] ||
+                                                        p[-1] == t.three_row[1][lead & 0x0FU]);
     // Most blocks hold only leads whose characters all are plain.
     const __m256i before_low = load32(p - 1);
     const __m256i before_high = load32(p + 31);
@@ -280,8 +260,8 @@ __attribute__((always_inline)) STR_SLICE_KERNEL_TARGET inline bool plain_marks(
             out_low = not_plain_two<false, true>(before_low, x.low);
             out_high = not_plain_two<false, true>(before_high, x.high);
         }
-        if (kMarks && _mm256_testz_si256(_mm256_or_si256(out_low, out_high),
-                                         _mm256_or_si256(out_low, out_high)) == 0) {
+        if (_mm256_testz_si256(_mm256_or_si256(out_low, out_high),
+                               _mm256_or_si256(out_low, out_high)) == 0) {
             __m256i joins_high;
             const __m256i joins_low =
                 c_leads && d_leads ? joining_two<true, true>(before_low, before_high, joins_high)
@@ -302,24 +282,15 @@ __attribute__((always_inline)) STR_SLICE_KERNEL_TARGET inline bool plain_marks(
         bad =
             _mm256_or_si256(bad, _mm256_or_si256(not_plain_second(before_low, x.low, rows_low),
                                                  not_plain_second(before_high, x.high, rows_high)));
-        // A third byte past the block is for the next block to judge, which
-        // would not know its row where no second byte in it is one: without
-        // marks, a row's second byte must not end a block.
-        if (!kMarks && (static_cast<unsigned>(_mm256_movemask_epi8(rows_high)) >> 31) != 0) {
-            return false;
-        }
         const uint64_t seconds = mask64(rows_low, rows_high);
         // A curly quote or two in a block of prose: one at a time, by their
-        // bytes, costs less than the vector test (with marks, only where it
-        // finds them plain, and where their third bytes are in the block).
+        // bytes, costs less than the vector test, where it finds them plain
+        // and their third bytes are in the block.
         bool checked = seconds != 0 && !row_before && (seconds >> 63) == 0 &&
                        __builtin_popcountll(seconds) <= 2;
         for (uint64_t each = checked ? seconds : 0; each != 0; each &= each - 1) {
             const auto at = static_cast<ptrdiff_t>(__builtin_ctzll(each));
             if (!plain_in_row(p[at - 1], p[at], p[at + 1])) {
-                if (!kMarks) {
-                    return false;
-                }
                 checked = false;
                 break;
             }
@@ -327,45 +298,25 @@ __attribute__((always_inline)) STR_SLICE_KERNEL_TARGET inline bool plain_marks(
         if (!checked && (seconds != 0 || row_before)) {
             const __m256i before2_low = load32(p - 2);
             const __m256i before2_high = load32(p + 30);
-            if (kMarks) {
-                bad = _mm256_or_si256(
-                    bad, _mm256_or_si256(
-                             not_plain_third(before2_low, before_low, x.low, marks_three_low),
-                             not_plain_third(before2_high, before_high, x.high, marks_three_high)));
-            } else {
-                bad = _mm256_or_si256(
-                    bad, _mm256_or_si256(not_plain_third(before2_low, before_low, x.low),
-                                         not_plain_third(before2_high, before_high, x.high)));
-            }
+            bad = _mm256_or_si256(
+                bad, _mm256_or_si256(
+                         not_plain_third(before2_low, before_low, x.low, marks_three_low),
+                         not_plain_third(before2_high, before_high, x.high, marks_three_high)));
         }
     }
     if (_mm256_testz_si256(bad, bad) == 0) {
         return false;
     }
-    if (kMarks) {
-        // The byte before a mark's lead: two back from a two-byte mark's last
-        // byte, three from a three-byte one's.
-        const __m256i joined_low =
-            _mm256_or_si256(_mm256_andnot_si256(controls(load32(p - 2)), marks_two_low),
-                            _mm256_andnot_si256(controls(load32(p - 3)), marks_three_low));
-        const __m256i joined_high =
-            _mm256_or_si256(_mm256_andnot_si256(controls(load32(p + 30)), marks_two_high),
-                            _mm256_andnot_si256(controls(load32(p + 29)), marks_three_high));
-        joined = mask64(joined_low, joined_high);
-    }
+    // The byte before a mark's lead: two back from a two-byte mark's last
+    // byte, three from a three-byte one's.
+    const __m256i joined_low =
+        _mm256_or_si256(_mm256_andnot_si256(controls(load32(p - 2)), marks_two_low),
+                        _mm256_andnot_si256(controls(load32(p - 3)), marks_three_low));
+    const __m256i joined_high =
+        _mm256_or_si256(_mm256_andnot_si256(controls(load32(p + 30)), marks_two_high),
+                        _mm256_andnot_si256(controls(load32(p + 29)), marks_three_high));
+    joined = mask64(joined_low, joined_high);
     return true;
-}
-
-__attribute__((always_inline)) STR_SLICE_KERNEL_TARGET inline bool plain(const unsigned char *p,
-                                                                         const Block &x) {
-    uint64_t none = 0;
-    return plain_marks<false>(p, x, none);
-}
-
-__attribute__((always_inline)) STR_SLICE_KERNEL_TARGET inline bool plain_joined(
-    const unsigned char *p, const Block &x, uint64_t &joined) {
-    joined = 0;
-    return plain_marks<true>(p, x, joined);
 }
 
 #define STR_SLICE_KERNEL_MARKS 1

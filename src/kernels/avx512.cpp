@@ -89,14 +89,10 @@ STR_SLICE_KERNEL_TARGET inline __mmask64 controls(__m512i b) {
            _mm512_cmpeq_epi8_mask(b, _mm512_set1_epi8(0x7F));
 }
 
-// See avx2.cpp's plain: the same on the whole block, with masks. With kMarks,
-// the marks kGraphemePlainLeads names as joining are taken too, and `joined`
-// gets a bit for each that begins no cluster (each not right after a
-// control), at its last byte: a mark the block leaves unfinished is the next
-// block's to judge, as any character.
-template <bool kMarks>
-STR_SLICE_KERNEL_TARGET inline bool plain_marks(const unsigned char *p, const Block &x,
-                                                uint64_t &joined) {
+// See avx2.cpp's plain_joined: the same on the whole block, with masks.
+STR_SLICE_KERNEL_TARGET inline bool plain_joined(const unsigned char *p, const Block &x,
+                                                 uint64_t &joined) {
+    joined = 0;
     const GraphemePlainLeads &t = kGraphemePlainLeads;
     const __m512i before = load_block(p - 1);
     const __m512i nibble = _mm512_set1_epi8(0x0F);
@@ -106,14 +102,10 @@ STR_SLICE_KERNEL_TARGET inline bool plain_marks(const unsigned char *p, const Bl
                             _mm512_and_si512(_mm512_srli_epi16(before, 4), nibble)),
         _mm512_shuffle_epi8(table(t.partial_low), low));
     // A row's second byte ending the block before leaves its third byte to
-    // this one, which must then look, as a mark may end its row (without
-    // marks, that block refused it: see avx2.cpp).
-    bool row_before = false;
-    if (kMarks) {
-        const unsigned char lead = p[-2];
-        row_before = (lead & 0xF0U) == 0xE0U && (p[-1] == t.three_row[0][lead & 0x0FU] ||
-                                                 p[-1] == t.three_row[1][lead & 0x0FU]);
-    }
+    // this one, which must then look, as a mark may end its row.
+    const unsigned char lead = p[-2];
+    const bool row_before = (lead & 0xF0U) == 0xE0U && (p[-1] == t.three_row[0][lead & 0x0FU] ||
+                                                        p[-1] == t.three_row[1][lead & 0x0FU]);
     if (_mm512_test_epi8_mask(partial, partial) == 0 && !row_before) {
         return true;
     }
@@ -131,7 +123,7 @@ STR_SLICE_KERNEL_TARGET inline bool plain_marks(const unsigned char *p, const Bl
                                               lookup32(t.two_span[0], low, upper)) |
                                      in_range(x, lookup32(t.two_first[1], low, upper),
                                               lookup32(t.two_span[1], low, upper)));
-        if (kMarks && out != 0) {
+        if (out != 0) {
             const __m512i joins = lookup32(t.two_joins, low, upper);
             marks_two = out & _mm512_test_epi8_mask(joins, joins);
         }
@@ -141,9 +133,6 @@ STR_SLICE_KERNEL_TARGET inline bool plain_marks(const unsigned char *p, const Bl
         const __mmask64 rows =
             three_byte_lead(before) & (_mm512_cmpeq_epi8_mask(x, lookup16(t.three_row[0], low)) |
                                        _mm512_cmpeq_epi8_mask(x, lookup16(t.three_row[1], low)));
-        if (!kMarks && (rows >> 63) != 0) {
-            return false;
-        }
         const __mmask64 kept =
             rows | in_range(x, lookup16(t.three_first[0], low), lookup16(t.three_span[0], low)) |
             in_range(x, lookup16(t.three_first[1], low), lookup16(t.three_span[1], low));
@@ -162,7 +151,7 @@ STR_SLICE_KERNEL_TARGET inline bool plain_marks(const unsigned char *p, const Bl
                  in_range(x, lookup16(t.row_first[1], low2), lookup16(t.row_span[1], low2)));
             const __mmask64 out_b =
                 row_b & in_range(x, lookup16(t.row_first[2], low2), lookup16(t.row_span[2], low2));
-            if (kMarks && (out_a | out_b) != 0) {
+            if ((out_a | out_b) != 0) {
                 const __m512i joins_a = lookup16(t.row_joins[0], low2);
                 const __m512i joins_b = lookup16(t.row_joins[1], low2);
                 marks_three = (out_a & _mm512_test_epi8_mask(joins_a, joins_a)) |
@@ -174,7 +163,7 @@ STR_SLICE_KERNEL_TARGET inline bool plain_marks(const unsigned char *p, const Bl
     if (bad != 0) {
         return false;
     }
-    if (!kMarks || (marks_two | marks_three) == 0) {
+    if ((marks_two | marks_three) == 0) {
         return true;
     }
     // The byte before a mark's lead: two back from a two-byte mark's last
@@ -182,17 +171,6 @@ STR_SLICE_KERNEL_TARGET inline bool plain_marks(const unsigned char *p, const Bl
     joined =
         (marks_two & ~controls(load_block(p - 2))) | (marks_three & ~controls(load_block(p - 3)));
     return true;
-}
-
-STR_SLICE_KERNEL_TARGET inline bool plain(const unsigned char *p, const Block &x) {
-    uint64_t none = 0;
-    return plain_marks<false>(p, x, none);
-}
-
-STR_SLICE_KERNEL_TARGET inline bool plain_joined(const unsigned char *p, const Block &x,
-                                                 uint64_t &joined) {
-    joined = 0;
-    return plain_marks<true>(p, x, joined);
 }
 
 #define STR_SLICE_KERNEL_MARKS 1
