@@ -87,6 +87,11 @@ inline uint8x16_t three_byte_lead(uint8x16_t b) {
     return vceqq_u8(vandq_u8(b, vdupq_n_u8(0xF0)), vdupq_n_u8(0xE0));
 }
 
+// All ones at ASCII controls.
+inline uint8x16_t controls(uint8x16_t b) {
+    return vorrq_u8(vcltq_u8(b, vdupq_n_u8(0x20)), vceqq_u8(b, vdupq_n_u8(0x7F)));
+}
+
 // Nonzero where the byte before a byte of the 16 at p is a lead some of whose
 // characters are not plain, a CR or a four-byte lead.
 inline uint8x16_t partial_leads(const unsigned char *p) {
@@ -97,8 +102,9 @@ inline uint8x16_t partial_leads(const unsigned char *p) {
 }
 
 // The bytes of the 16 at p that make a two- or three-byte character that is
-// not plain, and in `rows` where a second byte is of an exception row.
-inline uint8x16_t not_plain(const unsigned char *p, uint8x16_t x, uint8x16_t &rows) {
+// not plain, and in `marks` those that end a mark kGraphemePlainLeads names as
+// joining, counted apart.
+inline uint8x16_t not_plain(const unsigned char *p, uint8x16_t x, uint8x16_t &marks) {
     const GraphemePlainLeads &t = kGraphemePlainLeads;
     const uint8x16_t before = vld1q_u8(p - 1);
     const uint8x16_t low = vandq_u8(before, vdupq_n_u8(0x0F));
@@ -107,53 +113,83 @@ inline uint8x16_t not_plain(const unsigned char *p, uint8x16_t x, uint8x16_t &ro
     const uint8x16_t skipped =
         vorrq_u8(in_range(x, lookup32(t.two_first[0], index), lookup32(t.two_span[0], index)),
                  in_range(x, lookup32(t.two_first[1], index), lookup32(t.two_span[1], index)));
-    uint8x16_t bad = vandq_u8(two, skipped);
+    const uint8x16_t out_two = vandq_u8(two, skipped);
+    const uint8x16_t marks_two = vandq_u8(out_two, lookup32(t.two_joins, index));
     const uint8x16_t three = three_byte_lead(before);
-    rows = vandq_u8(three, vorrq_u8(vceqq_u8(x, lookup16(t.three_row[0], low)),
-                                    vceqq_u8(x, lookup16(t.three_row[1], low))));
+    const uint8x16_t rows = vandq_u8(three, vorrq_u8(vceqq_u8(x, lookup16(t.three_row[0], low)),
+                                                     vceqq_u8(x, lookup16(t.three_row[1], low))));
     const uint8x16_t kept = vorrq_u8(
         rows,
         vorrq_u8(in_range(x, lookup16(t.three_first[0], low), lookup16(t.three_span[0], low)),
                  in_range(x, lookup16(t.three_first[1], low), lookup16(t.three_span[1], low))));
-    bad = vorrq_u8(bad, vbicq_u8(three, kept));
     const uint8x16_t before2 = vld1q_u8(p - 2);
     const uint8x16_t low2 = vandq_u8(before2, vdupq_n_u8(0x0F));
     const uint8x16_t lead2 = three_byte_lead(before2);
     const uint8x16_t row_a = vandq_u8(lead2, vceqq_u8(before, lookup16(t.three_row[0], low2)));
     const uint8x16_t row_b = vandq_u8(lead2, vceqq_u8(before, lookup16(t.three_row[1], low2)));
-    const uint8x16_t out_a =
+    const uint8x16_t out_a = vandq_u8(
+        row_a,
         vorrq_u8(in_range(x, lookup16(t.row_first[0], low2), lookup16(t.row_span[0], low2)),
-                 in_range(x, lookup16(t.row_first[1], low2), lookup16(t.row_span[1], low2)));
+                 in_range(x, lookup16(t.row_first[1], low2), lookup16(t.row_span[1], low2))));
     const uint8x16_t out_b =
-        in_range(x, lookup16(t.row_first[2], low2), lookup16(t.row_span[2], low2));
-    return vorrq_u8(bad, vorrq_u8(vandq_u8(row_a, out_a), vandq_u8(row_b, out_b)));
+        vandq_u8(row_b, in_range(x, lookup16(t.row_first[2], low2), lookup16(t.row_span[2], low2)));
+    const uint8x16_t marks_three = vorrq_u8(vandq_u8(out_a, lookup16(t.row_joins[0], low2)),
+                                            vandq_u8(out_b, lookup16(t.row_joins[1], low2)));
+    // The byte before a mark's lead, two back from a two-byte mark's last
+    // byte, three from a three-byte one's: an ASCII control there makes the
+    // mark begin a cluster (GB4).
+    marks = vorrq_u8(vbicq_u8(marks_two, controls(vld1q_u8(p - 2))),
+                     vbicq_u8(marks_three, controls(vld1q_u8(p - 3))));
+    const uint8x16_t out = vorrq_u8(vorrq_u8(out_two, out_a), out_b);
+    return vorrq_u8(vbicq_u8(three, kept), vbicq_u8(out, vorrq_u8(marks_two, marks_three)));
 }
 
-// See avx2.cpp's plain. The whole block is looked at once a lead somewhere in
-// it needs it: a character's third byte may lie in the next 16 bytes.
-inline bool plain(const unsigned char *p, const Block &x) {
+// A bit for each lane of v that is all ones, the first lowest.
+inline uint64_t lane_bits(uint8x16_t v) {
+    static const uint8_t kWeights[16] = {1, 2, 4, 8, 16, 32, 64, 128, 1, 2, 4, 8, 16, 32, 64, 128};
+    const uint8x16_t weighted = vandq_u8(v, vld1q_u8(kWeights));
+    return vaddv_u8(vget_low_u8(weighted)) | uint64_t{vaddv_u8(vget_high_u8(weighted))} << 8;
+}
+
+// See avx2.cpp's plain_joined. The whole block is looked at once a lead
+// somewhere in it needs it: a character's third byte may lie in the next 16
+// bytes, and a row's second byte may end the block before.
+inline bool plain_joined(const unsigned char *p, const Block &x, uint64_t &joined) {
+    const GraphemePlainLeads &t = kGraphemePlainLeads;
+    joined = 0;
+    const unsigned char lead = p[-2];
+    const bool row_before = (lead & 0xF0U) == 0xE0U && (p[-1] == t.three_row[0][lead & 0x0FU] ||
+                                                        p[-1] == t.three_row[1][lead & 0x0FU]);
     uint8x16_t partial = vdupq_n_u8(0);
     for (unsigned i = 0; i < 4; i++) {
         partial = vorrq_u8(partial, partial_leads(p + 16 * i));
     }
-    if (vmaxvq_u8(partial) == 0) {
+    if (vmaxvq_u8(partial) == 0 && !row_before) {
         return true;
     }
     if (vmaxvq_u8(vandq_u8(partial, vdupq_n_u8(8 | 16))) != 0) {
         return false;  // a CR or a four-byte lead
     }
-    uint8x16_t rows[4];
+    uint8x16_t marks[4];
     uint8x16_t bad = vdupq_n_u8(0);
     for (unsigned i = 0; i < 4; i++) {
-        bad = vorrq_u8(bad, not_plain(p + 16 * i, x.v[i], rows[i]));
+        bad = vorrq_u8(bad, not_plain(p + 16 * i, x.v[i], marks[i]));
     }
-    // See avx2.cpp: a row's second byte must not end a block.
-    return vmaxvq_u8(bad) == 0 && vgetq_lane_u8(rows[3], 15) == 0;
+    if (vmaxvq_u8(bad) != 0) {
+        return false;
+    }
+    if (vmaxvq_u8(vorrq_u8(vorrq_u8(marks[0], marks[1]), vorrq_u8(marks[2], marks[3]))) != 0) {
+        joined = lane_bits(marks[0]) | lane_bits(marks[1]) << 16 | lane_bits(marks[2]) << 32 |
+                 lane_bits(marks[3]) << 48;
+    }
+    return true;
 }
 
+#define STR_SLICE_KERNEL_MARKS 1
 #define STR_SLICE_KERNEL_PLAIN 1
 #include "block_walk.inc"
 #undef STR_SLICE_KERNEL_PLAIN
+#undef STR_SLICE_KERNEL_MARKS
 
 #undef STR_SLICE_KERNEL_TARGET
 
