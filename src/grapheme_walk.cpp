@@ -356,10 +356,17 @@ bool opens_ascii_run(unsigned state) {
     return last != kGcbPrepend && last != kGcbCR;
 }
 
-// A control below 0x80, after which a mark begins a cluster (GB4).
-bool ascii_control(char c) {
-    const auto b = static_cast<unsigned char>(c);
-    return b < 0x20U || b == 0x7FU;
+// Whether the kernel's plain blocks count a cluster's start at a character
+// with these properties after the byte `before`: each but a mark, which
+// begins one only after a control below 0x80 (GB4), as the kernel sees it.
+struct KernelStart {
+    bool mark;
+    unsigned begins;
+};
+KernelStart kernel_start(uint8_t props, char before) {
+    const bool mark = gcb(props) == kGcbExtend || gcb(props) == kGcbSpacingMark;
+    const auto b = static_cast<unsigned char>(before);
+    return {mark, !mark || b < 0x20U || b == 0x7FU ? 1U : 0U};
 }
 
 // A plain three-byte character at q (CJK, kana and the like), which after
@@ -577,9 +584,9 @@ const char *walk_forward(Ahead &ahead, const char *p, uint64_t n, GraphemeReach 
             if (room >= kKernelBlock) {
                 const uint8_t first = properties_at(q);
                 first_begins = kForward.step[state + first] >> 15;
-                const bool mark = gcb(first) == kGcbExtend || gcb(first) == kGcbSpacingMark;
-                kernel_begins = !mark || ascii_control(q[-1]) ? 1 : 0;
-                if ((!mark || kernel_begins == first_begins) &&
+                const KernelStart kernel_first = kernel_start(first, q[-1]);
+                kernel_begins = kernel_first.begins;
+                if ((!kernel_first.mark || kernel_begins == first_begins) &&
                     !kernel.plain_forward(at, at + room, beyond)) {
                     return nullptr;
                 }
@@ -992,9 +999,7 @@ const char *walk_backward(const char *first, const char *p, uint64_t n, const ch
                 // The kernel counted the first character's boundary, but a
                 // mark's only after a control below 0x80.
                 const uint8_t lowest = properties_at(to);
-                const bool mark = gcb(lowest) == kGcbExtend || gcb(lowest) == kGcbSpacingMark;
-                const unsigned kernel_begins = !mark || ascii_control(to[-1]) ? 1 : 0;
-                found += wanted - beyond - kernel_begins + (joins ? 0 : 1);
+                found += wanted - beyond - kernel_start(lowest, to[-1]).begins + (joins ? 0 : 1);
                 right = lowest;
                 q = to;
                 refusals = 0;

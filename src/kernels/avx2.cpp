@@ -319,11 +319,9 @@ __attribute__((always_inline)) STR_SLICE_KERNEL_TARGET inline bool plain_joined(
     return true;
 }
 
-#define STR_SLICE_KERNEL_MARKS 1
 #define STR_SLICE_KERNEL_PLAIN 1
 #include "block_walk.inc"
 #undef STR_SLICE_KERNEL_PLAIN
-#undef STR_SLICE_KERNEL_MARKS
 
 #undef STR_SLICE_KERNEL_TARGET
 
