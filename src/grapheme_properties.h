@@ -112,6 +112,16 @@ struct GraphemePlainLeads {
 };
 extern const GraphemePlainLeads kGraphemePlainLeads;
 
+// The same for two-byte characters exactly, a bit each (see
+// two_byte_bits in the generator), where a kernel looks up 128 bytes at once:
+// `left_out` where a character is not one of its own (or under U+0080),
+// `joins` where it is a mark that joins the one before. 512 bytes more.
+struct GraphemeTwoByteBits {
+    alignas(64) uint8_t left_out[256];
+    alignas(64) uint8_t joins[256];
+};
+extern const GraphemeTwoByteBits kGraphemeTwoByteBits;
+
 }  // namespace str_slice_internal
 
 #endif

@@ -219,6 +219,22 @@ def all_join(table, first_cp, ranges):
     return bool(picked) and all(joins(table[cp]) for cp in picked)
 
 
+def two_byte_bits(table):
+    """The two-byte characters by bit, for kernels with a 128-entry byte
+    lookup: bit (cp & 7) of byte cp >> 3 of U+0000 to U+07FF, which is
+    (lead & 0x1F) << 3 | (second >> 3 & 7) and bit second & 7 of the lead's
+    and second byte's. `left_out`: the character has a property (and every
+    one under U+0080, which no two-byte character is); `joins`: it is a mark
+    that joins the one before."""
+    left_out, joining = bytearray(256), bytearray(256)
+    for cp in range(0x800):
+        if cp < 0x80 or table[cp] != 0:
+            left_out[cp >> 3] |= 1 << (cp & 7)
+        if cp >= 0x80 and joins(table[cp]):
+            joining[cp >> 3] |= 1 << (cp & 7)
+    return left_out, joining
+
+
 def row_ranges(lead_entry):
     """A three-byte lead's exception rows' third-byte ranges: the first row's
     two, the second's one."""
@@ -352,6 +368,16 @@ struct GraphemePlainLeads {{
 }};
 extern const GraphemePlainLeads kGraphemePlainLeads;
 
+// The same for two-byte characters exactly, a bit each (see
+// two_byte_bits in the generator), where a kernel looks up 128 bytes at once:
+// `left_out` where a character is not one of its own (or under U+0080),
+// `joins` where it is a mark that joins the one before. 512 bytes more.
+struct GraphemeTwoByteBits {{
+    alignas(64) uint8_t left_out[256];
+    alignas(64) uint8_t joins[256];
+}};
+extern const GraphemeTwoByteBits kGraphemeTwoByteBits;
+
 }}  // namespace str_slice_internal
 
 #endif
@@ -402,6 +428,7 @@ def main():
     row_joins = [[0xFF if row and all_join(table, low << 12 | (row & 0x3F) << 6, ranges) else 0
                   for low, (row, ranges) in ((low, three[low][1][k]) for low in range(16))]
                  for k in range(2)]
+    two_left_out, two_joining = two_byte_bits(table)
     index_type = "uint8_t" if index_bytes == 1 else "uint16_t"
     gcb = "\n".join(f"    kGcb{name.replace('_', '')} = {value}," for name, value in GCB.items())
     (args.out / "grapheme_properties.h").write_text(HEADER.format(
@@ -468,6 +495,15 @@ def main():
         "     {" + ", ".join(str(v) for v in row_joins[1]) + "}},",
         "    {" + ", ".join(str(high) for high in partial_high) + "},",
         "    {" + ", ".join(str(low) for low in partial_low) + "},",
+        "};",
+        "",
+        "const GraphemeTwoByteBits kGraphemeTwoByteBits = {",
+        "    {",
+        *("    " + line for line in rows(two_left_out, 16)),
+        "    },",
+        "    {",
+        *("    " + line for line in rows(two_joining, 16)),
+        "    },",
         "};",
         "// clang-format on",
         "",

@@ -1,5 +1,5 @@
-// AVX-512 (F and BW): 64-byte blocks as one vector, checked by the lookup
-// tables.
+// AVX-512 (F, BW and VBMI): 64-byte blocks as one vector, checked by the
+// lookup tables.
 #include "utf8_kernels.h"
 
 #if defined(STR_SLICE_X86_KERNELS)
@@ -13,7 +13,7 @@ namespace str_slice_internal {
 namespace {
 namespace avx512 {
 
-#define STR_SLICE_KERNEL_TARGET __attribute__((target("avx512f,avx512bw,popcnt")))
+#define STR_SLICE_KERNEL_TARGET __attribute__((target("avx512f,avx512bw,avx512vbmi,popcnt")))
 
 using Block = __m512i;
 
@@ -67,12 +67,21 @@ STR_SLICE_KERNEL_TARGET inline __mmask64 in_range(__m512i x, __m512i first, __m5
     return _mm512_cmple_epu8_mask(_mm512_sub_epi8(x, first), span);
 }
 
-// Entry `low` of 32 (a lead's low four bits, and its bit 4 in `upper`).
-STR_SLICE_KERNEL_TARGET inline __m512i lookup32(const uint8_t *entries, __m512i low,
-                                                __mmask64 upper) {
-    return _mm512_mask_blend_epi8(upper, _mm512_shuffle_epi8(table(entries), low),
-                                  _mm512_shuffle_epi8(table(entries + 16), low));
+// The bit of each two-byte character in a table of kGraphemeTwoByteBits, where
+// `index` holds its byte (bit 7: which half) and `bit` its bit, for the bytes
+// of `two`: two 128-byte lookups.
+STR_SLICE_KERNEL_TARGET inline __mmask64 two_byte_bits(const uint8_t *bits, __m512i index,
+                                                       __m512i bit, __mmask64 two) {
+    const __m512i low =
+        _mm512_permutex2var_epi8(_mm512_load_si512(bits), index, _mm512_load_si512(bits + 64));
+    const __m512i high = _mm512_permutex2var_epi8(_mm512_load_si512(bits + 128), index,
+                                                  _mm512_load_si512(bits + 192));
+    return _mm512_mask_test_epi8_mask(
+        two, _mm512_mask_blend_epi8(_mm512_movepi8_mask(index), low, high), bit);
 }
+
+alignas(16) constexpr uint8_t kBitOf[16] = {1, 2, 4, 8, 16, 32, 64, 128,
+                                            1, 2, 4, 8, 16, 32, 64, 128};
 
 STR_SLICE_KERNEL_TARGET inline __mmask64 three_byte_lead(__m512i b) {
     return _mm512_cmpeq_epi8_mask(_mm512_and_si512(b, _mm512_set1_epi8(-0x10)),
@@ -89,7 +98,8 @@ STR_SLICE_KERNEL_TARGET inline __mmask64 controls(__m512i b) {
            _mm512_cmpeq_epi8_mask(b, _mm512_set1_epi8(0x7F));
 }
 
-// See avx2.cpp's plain_joined: the same on the whole block, with masks.
+// See avx2.cpp's plain_joined: the same on the whole block, with masks, and
+// two-byte characters each by its bit, not by its lead's ranges.
 STR_SLICE_KERNEL_TARGET inline bool plain_joined(const unsigned char *p, const Block &x,
                                                  uint64_t &joined) {
     joined = 0;
@@ -115,17 +125,21 @@ STR_SLICE_KERNEL_TARGET inline bool plain_joined(const unsigned char *p, const B
     __mmask64 bad = 0;
     __mmask64 marks_two = 0;
     __mmask64 marks_three = 0;
-    if (_mm512_test_epi8_mask(partial, _mm512_set1_epi8(3)) != 0) {
-        const __mmask64 two = _mm512_cmpeq_epi8_mask(
-            _mm512_and_si512(before, _mm512_set1_epi8(-0x20)), _mm512_set1_epi8(-0x40));
-        const __mmask64 upper = _mm512_movepi8_mask(_mm512_slli_epi16(before, 3));
-        const __mmask64 out = two & (in_range(x, lookup32(t.two_first[0], low, upper),
-                                              lookup32(t.two_span[0], low, upper)) |
-                                     in_range(x, lookup32(t.two_first[1], low, upper),
-                                              lookup32(t.two_span[1], low, upper)));
+    // After a two-byte lead some of whose characters have a property (the
+    // others' bits are all 0).
+    const __mmask64 two = _mm512_test_epi8_mask(partial, _mm512_set1_epi8(3));
+    if (two != 0) {
+        // A character's bit: byte (lead & 0x1F) << 3 | (second >> 3 & 7),
+        // bit second & 7.
+        const __m512i index =
+            _mm512_ternarylogic_epi32(_mm512_slli_epi16(before, 3), _mm512_srli_epi16(x, 3),
+                                      _mm512_set1_epi8(static_cast<char>(0xF8)), 0xE4);
+        const __m512i bit =
+            _mm512_shuffle_epi8(table(kBitOf), _mm512_and_si512(x, _mm512_set1_epi8(7)));
+        const GraphemeTwoByteBits &bits = kGraphemeTwoByteBits;
+        const __mmask64 out = two_byte_bits(bits.left_out, index, bit, two);
         if (out != 0) {
-            const __m512i joins = lookup32(t.two_joins, low, upper);
-            marks_two = out & _mm512_test_epi8_mask(joins, joins);
+            marks_two = two_byte_bits(bits.joins, index, bit, out);
         }
         bad |= out & ~marks_two;
     }

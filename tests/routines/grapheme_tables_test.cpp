@@ -295,6 +295,30 @@ TEST_F(GraphemeTables, JoiningRangesHoldOnlyMarks) {
     }
 }
 
+// The two-byte characters by bit, as the AVX-512 kernel looks them up: left
+// out exactly where a character has a property, joining exactly where it is a
+// mark that joins the one before; nothing under U+0080 taken.
+TEST_F(GraphemeTables, TwoByteBitsNameEachCharacter) {
+    const GraphemeTwoByteBits &t = kGraphemeTwoByteBits;
+    auto bit = [](const uint8_t *bits, uint32_t cp) {
+        return (bits[cp >> 3] >> (cp & 7) & 1) != 0;
+    };
+    size_t left_out = 0;
+    size_t joining = 0;
+    for (uint32_t cp = 0; cp < 0x800; cp++) {
+        const uint8_t p = (*expected_)[cp];
+        const uint8_t g = p & kGcbMask;
+        const bool joins = cp >= 0x80 && (g == kGcbExtend || g == kGcbSpacingMark) &&
+                           (p & kIncbMask) != kIncbLinker;
+        EXPECT_EQ(bit(t.left_out, cp), cp < 0x80 || p != 0) << std::hex << "U+" << cp;
+        EXPECT_EQ(bit(t.joins, cp), joins) << std::hex << "U+" << cp;
+        left_out += bit(t.left_out, cp) ? 1 : 0;
+        joining += joins ? 1 : 0;
+    }
+    EXPECT_GT(joining, 0U);
+    EXPECT_LT(left_out, 0x800U);
+}
+
 // The model the walks are held to knows its sample characters' properties
 // by hand: they must be this version's.
 TEST_F(GraphemeTables, ModelCharactersHaveTheirProperties) {
