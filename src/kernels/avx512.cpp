@@ -126,9 +126,11 @@ STR_SLICE_KERNEL_TARGET inline bool plain_joined(const unsigned char *p, const B
     __mmask64 marks_two = 0;
     __mmask64 marks_three = 0;
     // After a two-byte lead some of whose characters have a property (the
-    // others' bits are all 0).
+    // others' bits are all 0). Laid out apart, so that the three-byte steps
+    // below run straight on: in line, CJK, French and Thai took 6 to 10 %
+    // longer, though none of them comes here.
     const __mmask64 two = _mm512_test_epi8_mask(partial, _mm512_set1_epi8(3));
-    if (two != 0) {
+    if (__builtin_expect(two != 0, 0)) {
         // A character's bit: byte (lead & 0x1F) << 3 | (second >> 3 & 7),
         // bit second & 7.
         const __m512i index =
