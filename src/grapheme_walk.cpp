@@ -219,16 +219,17 @@ constexpr Reachable<Capacity> reachable() {
 }
 
 constexpr unsigned kStates = reachable<256>().count;
-static_assert(kStates * kPropsValues <= 0x8000, "a state's row and the boundary bit fit 16 bits");
+static_assert(kStates * kPropsValues <= 0x10000, "a state's row fits 16 bits");
 
 // A state is named by where its row of the step table begins, so that a step
-// is an add and a load, with no multiply on the way from state to state.
-constexpr uint16_t kBoundary = 0x8000;
-constexpr uint16_t kRowBits = 0x7FFF;
-
+// is an add and a load, with no multiply on the way from state to state; and
+// whether a boundary comes before the code point is a table of its own, so
+// that the way from state to state needs no mask either (a code point at a
+// time, that way is what the walk waits on).
 struct ForwardMachine {
-    uint16_t step[kStates * kPropsValues];  // kBoundary | the next state's row
-    uint8_t last_gcb[kStates];              // the last code point's Grapheme_Cluster_Break
+    uint16_t next[kStates * kPropsValues];     // the next state's row
+    uint8_t boundary[kStates * kPropsValues];  // 1 where a cluster begins at the code point
+    uint8_t last_gcb[kStates];                 // the last code point's Grapheme_Cluster_Break
 };
 
 constexpr ForwardMachine forward_machine() {
@@ -244,9 +245,9 @@ constexpr ForwardMachine forward_machine() {
             if (!possible(props)) {
                 continue;
             }
-            const bool boundary = !r.states[i].joins(static_cast<uint8_t>(props));
-            m.step[i * kPropsValues + props] = static_cast<uint16_t>(
-                (boundary ? kBoundary : 0) |
+            m.boundary[i * kPropsValues + props] =
+                r.states[i].joins(static_cast<uint8_t>(props)) ? 0 : 1;
+            m.next[i * kPropsValues + props] = static_cast<uint16_t>(
                 index_of[state_key(after(r.states[i], props))] * kPropsValues);
         }
     }
@@ -255,7 +256,7 @@ constexpr ForwardMachine forward_machine() {
 
 constexpr ForwardMachine kForward = forward_machine();
 constexpr unsigned kStart = 0;  // Behind{}: after a plain code point, or none
-static_assert((kForward.step[kStart + 0] & kRowBits) == kStart, "a plain code point leaves kStart");
+static_assert(kForward.next[kStart + 0] == kStart, "a plain code point leaves kStart");
 
 constexpr uint64_t kHighBits = 0x8080808080808080U;
 constexpr uint64_t kOnes = 0x0101010101010101U;
@@ -347,8 +348,7 @@ const char *ascii_boundary_ahead(const char *q, uint64_t wanted, const char *lim
 // The state after a run of ASCII bytes with no CR, which depends on its last
 // byte alone.
 unsigned state_after_ascii(char last) {
-    return kForward.step[kStart + grapheme_properties_ascii(static_cast<unsigned char>(last))] &
-           kRowBits;
+    return kForward.next[kStart + grapheme_properties_ascii(static_cast<unsigned char>(last))];
 }
 
 bool opens_ascii_run(unsigned state) {
@@ -557,7 +557,7 @@ const char *walk_forward(Ahead &ahead, const char *p, uint64_t n, GraphemeReach 
     if (length == 0) {
         return nullptr;
     }
-    unsigned state = kForward.step[kStart + grapheme_properties(cp)] & kRowBits;
+    unsigned state = kForward.next[kStart + grapheme_properties(cp)];
     const char *q = p + length;
     uint64_t found = 0;
     const Utf8Kernel &kernel = utf8_kernel();
@@ -583,7 +583,7 @@ const char *walk_forward(Ahead &ahead, const char *p, uint64_t n, GraphemeReach 
             unsigned kernel_begins = 0;
             if (room >= kKernelBlock) {
                 const uint8_t first = properties_at(q);
-                first_begins = kForward.step[state + first] >> 15;
+                first_begins = kForward.boundary[state + first];
                 const KernelStart kernel_first = kernel_start(first, q[-1]);
                 kernel_begins = kernel_first.begins;
                 if ((!kernel_first.mark || kernel_begins == first_begins) &&
@@ -594,7 +594,7 @@ const char *walk_forward(Ahead &ahead, const char *p, uint64_t n, GraphemeReach 
             const char *to = reinterpret_cast<const char *>(at);
             if (to != q) {
                 found += wanted - beyond - kernel_begins + first_begins;
-                state = kForward.step[kStart + properties_before(to)] & kRowBits;
+                state = kForward.next[kStart + properties_before(to)];
                 q = to;
                 refusals = 0;
                 continue;
@@ -648,9 +648,8 @@ const char *walk_forward(Ahead &ahead, const char *p, uint64_t n, GraphemeReach 
                     props = grapheme_properties(cp);
                 }
             }
-            const unsigned step = kForward.step[state + props];
-            found += step >> 15;  // kBoundary
-            state = step & kRowBits;
+            found += kForward.boundary[state + props];
+            state = kForward.next[state + props];
             q += length;
             // More plain three-byte characters: most by their first two
             // bytes alone (a CJK ideograph's), the rest one by one.
@@ -732,12 +731,11 @@ const char *walk_forward(Ahead &ahead, const char *p, uint64_t n, GraphemeReach 
             }
             props = grapheme_properties(cp);
         }
-        const unsigned step = kForward.step[state + props];
-        found += step >> 15;  // kBoundary
+        found += kForward.boundary[state + props];
         if (found == n) {
             return q;
         }
-        state = step & kRowBits;
+        state = kForward.next[state + props];
         q += length;
         // After a plain three-byte character, more like it, where no stretch
         // follows to take them faster.
@@ -875,7 +873,7 @@ const char *head_within(const Ahead &ahead, const char *p, uint64_t n, uint64_t 
     if (length == 0) {
         return nullptr;
     }
-    unsigned state = kForward.step[kStart + grapheme_properties(cp)] & kRowBits;
+    unsigned state = kForward.next[kStart + grapheme_properties(cp)];
     const char *q = p + length;
     const char *last = p;
     uint64_t found = 0;
@@ -890,14 +888,14 @@ const char *head_within(const Ahead &ahead, const char *p, uint64_t n, uint64_t 
         if (length == 0) {
             return nullptr;
         }
-        const unsigned step = kForward.step[state + grapheme_properties(cp)];
-        if ((step >> 15) != 0) {  // kBoundary
+        const unsigned at = state + grapheme_properties(cp);
+        if (kForward.boundary[at] != 0) {
             last = q;
             if (++found == n) {
                 return q;
             }
         }
-        state = step & kRowBits;
+        state = kForward.next[at];
         q += length;
     }
 }
