@@ -122,6 +122,21 @@ struct GraphemeTwoByteBits {
 };
 extern const GraphemeTwoByteBits kGraphemeTwoByteBits;
 
+// For the AVX-512 kernel's blocks of Indic text: the code points U+0900
+// to U+0EFF (Devanagari to Lao), 128 a row, each by its class (see
+// indic_classes in the generator). 1536 bytes more.
+constexpr uint32_t kGraphemeIndicFirst = 0x0900;
+constexpr unsigned kGraphemeIndicRows = 12;
+constexpr uint8_t kIndicJoins = 1;
+constexpr uint8_t kIndicConsonant = 2;
+constexpr uint8_t kIndicLinker = 4;
+constexpr uint8_t kIndicExtend = 8;
+constexpr uint8_t kIndicRefused = 0x80;
+struct GraphemeIndicClasses {
+    alignas(64) uint8_t rows[kGraphemeIndicRows][128];
+};
+extern const GraphemeIndicClasses kGraphemeIndicClasses;
+
 }  // namespace str_slice_internal
 
 #endif

@@ -566,6 +566,9 @@ const char *walk_forward(Ahead &ahead, const char *p, uint64_t n, GraphemeReach 
     // a block are read with it.
     uint64_t plain_from = 3;
     unsigned refusals = 0;
+    const bool indic_steps = kernel.indic_forward != nullptr;
+    uint64_t indic_from = 3;
+    unsigned indic_refusals = 0;
     for (;;) {
         // Whole blocks of characters that are each a cluster of their own or
         // a mark joining the one before, by the kernel, while more than a
@@ -602,13 +605,47 @@ const char *walk_forward(Ahead &ahead, const char *p, uint64_t n, GraphemeReach 
             plain_from = walked + (kKernelBlock << refusals);
             refusals += refusals < kPlainRetryShifts ? 1 : 0;
         }
+        // Whole blocks of Indic text, where the kernel has them: from a code
+        // point that carries nothing past itself, as its class tells the
+        // kernel (elsewhere, the next code point is tried).
+        if (indic_steps && n - found > kKernelBlock && walked >= indic_from) {
+            const size_t room = ahead.room(q, n - found, kKernelBlock);
+            const uint8_t last = room >= kKernelBlock ? properties_before(q) : 0;
+            if (room < kKernelBlock) {
+                indic_from = walked + (kKernelBlock << indic_refusals);
+            } else if (gcb(last) != kGcbCR && gcb(last) != kGcbPrepend &&
+                       state == kForward.next[kStart + last]) {
+                const auto *at = reinterpret_cast<const unsigned char *>(q);
+                const uint64_t wanted = n - found - 1;
+                uint64_t beyond = wanted;
+                const unsigned before = (incb(last) == kIncbConsonant ? kIndicConsonant : 0U) |
+                                        (is_control(gcb(last)) ? kIndicAfterControl : 0U);
+                if (!kernel.indic_forward(at, at + room, beyond, before)) {
+                    return nullptr;
+                }
+                const char *to = reinterpret_cast<const char *>(at);
+                if (to != q) {
+                    found += wanted - beyond;
+                    state = kForward.next[kStart + properties_before(to)];
+                    q = to;
+                    indic_refusals = 0;
+                    continue;
+                }
+                indic_from = walked + (kKernelBlock << indic_refusals);
+                indic_refusals += indic_refusals < kPlainRetryShifts ? 1 : 0;
+            } else {
+                indic_from = walked + 1;
+            }
+        }
         // Code points by the stretch while no end test is needed: those that
         // need more care, or eight ASCII bytes and more, go on below; where
         // the kernel may take blocks, no further than where it is tried again.
         uint64_t steps =
             !kStretches || n - found < Ahead::kStretchFrom ? 0 : ahead.free_steps(q, n - found);
         if (plain_steps && n - found > kKernelBlock && steps > 0) {
-            const uint64_t until = plain_from > walked ? plain_from - walked : 1;
+            const uint64_t next_try =
+                indic_steps && indic_from < plain_from ? indic_from : plain_from;
+            const uint64_t until = next_try > walked ? next_try - walked : 1;
             steps = steps < until ? steps : until;
         }
         for (; steps != 0; steps--) {

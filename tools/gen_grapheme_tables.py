@@ -235,6 +235,33 @@ def two_byte_bits(table):
     return left_out, joining
 
 
+# The rows of Indic scripts (Devanagari to Lao, U+0900 to U+0EFF), where the
+# AVX-512 kernel takes whole blocks of conjuncts and marks by their classes.
+INDIC_FIRST, INDIC_ROWS = 0x0900, 12
+INDIC_JOINS, INDIC_CONSONANT, INDIC_LINKER, INDIC_EXTEND = 1, 2, 4, 8
+INDIC_REFUSED = 0x80
+
+
+def indic_classes(table):
+    """A byte a code point of the Indic rows, 128 a row: INDIC_JOINS for a
+    mark that joins the one before (GCB Extend or SpacingMark), with its
+    Indic_Conjunct_Break as INDIC_LINKER or INDIC_EXTEND; INDIC_CONSONANT for
+    InCB Consonant; 0 for no property; INDIC_REFUSED for any other (a
+    Prepend), which the walk's rules take instead."""
+    classes = bytearray(INDIC_ROWS * 128)
+    for k in range(len(classes)):
+        props = table[INDIC_FIRST + k]
+        gcb, incb = props & 0x0F, props & 0x30
+        if props & EXT_PICT or gcb not in (GCB["Other"], GCB["Extend"], GCB["SpacingMark"]):
+            classes[k] = INDIC_REFUSED
+            continue
+        value = INDIC_JOINS if gcb != GCB["Other"] else 0
+        value |= {0: 0, INCB["Consonant"]: INDIC_CONSONANT, INCB["Linker"]: INDIC_LINKER,
+                  INCB["Extend"]: INDIC_EXTEND}[incb]
+        classes[k] = value
+    return classes
+
+
 def row_ranges(lead_entry):
     """A three-byte lead's exception rows' third-byte ranges: the first row's
     two, the second's one."""
@@ -378,6 +405,21 @@ struct GraphemeTwoByteBits {{
 }};
 extern const GraphemeTwoByteBits kGraphemeTwoByteBits;
 
+// For the AVX-512 kernel's blocks of Indic text: the code points U+{indic_first:04X}
+// to U+{indic_last:04X} (Devanagari to Lao), 128 a row, each by its class (see
+// indic_classes in the generator). {indic_len} bytes more.
+constexpr uint32_t kGraphemeIndicFirst = 0x{indic_first:04X};
+constexpr unsigned kGraphemeIndicRows = {indic_rows};
+constexpr uint8_t kIndicJoins = {indic_joins};
+constexpr uint8_t kIndicConsonant = {indic_consonant};
+constexpr uint8_t kIndicLinker = {indic_linker};
+constexpr uint8_t kIndicExtend = {indic_extend};
+constexpr uint8_t kIndicRefused = 0x{indic_refused:02X};
+struct GraphemeIndicClasses {{
+    alignas(64) uint8_t rows[kGraphemeIndicRows][128];
+}};
+extern const GraphemeIndicClasses kGraphemeIndicClasses;
+
 }}  // namespace str_slice_internal
 
 #endif
@@ -429,6 +471,7 @@ def main():
                   for low, (row, ranges) in ((low, three[low][1][k]) for low in range(16))]
                  for k in range(2)]
     two_left_out, two_joining = two_byte_bits(table)
+    indic = indic_classes(table)
     index_type = "uint8_t" if index_bytes == 1 else "uint16_t"
     gcb = "\n".join(f"    kGcb{name.replace('_', '')} = {value}," for name, value in GCB.items())
     (args.out / "grapheme_properties.h").write_text(HEADER.format(
@@ -439,7 +482,11 @@ def main():
         ascii_how="one load: ASCII is the first block's start" if shift >= 7
         else "in two stages, as ASCII spans blocks",
         ascii_lookup="kGraphemeBlocks[c]" if shift >= 7 else "grapheme_properties(c)",
-        emoji_start=EMOJI_START, emoji_len=EMOJI_LEN, plain_len=len(plain)),
+        emoji_start=EMOJI_START, emoji_len=EMOJI_LEN, plain_len=len(plain),
+        indic_first=INDIC_FIRST, indic_last=INDIC_FIRST + INDIC_ROWS * 128 - 1,
+        indic_rows=INDIC_ROWS, indic_len=INDIC_ROWS * 128, indic_joins=INDIC_JOINS,
+        indic_consonant=INDIC_CONSONANT, indic_linker=INDIC_LINKER,
+        indic_extend=INDIC_EXTEND, indic_refused=INDIC_REFUSED),
         encoding="utf-8")
     lines = [
         f"// Grapheme cluster properties of every code point, Unicode {version}.",
@@ -505,6 +552,12 @@ def main():
         *("    " + line for line in rows(two_joining, 16)),
         "    },",
         "};",
+        "",
+        "const GraphemeIndicClasses kGraphemeIndicClasses = {{",
+        *(line for row in range(INDIC_ROWS)
+          for line in ["    {", *("    " + text for text in rows(indic[row * 128:row * 128 + 128], 32)),
+                       "    },"]),
+        "}};",
         "// clang-format on",
         "",
         "}  // namespace str_slice_internal",

@@ -333,7 +333,8 @@ const Utf8Kernel kAvx2Kernel = {"avx2",
                                 avx2::backward_blocks,
                                 avx2::plain_ascii_blocks,
                                 avx2::plain_forward_blocks,
-                                avx2::plain_backward_blocks};
+                                avx2::plain_backward_blocks,
+                                nullptr};
 
 }  // namespace str_slice_internal
 #endif

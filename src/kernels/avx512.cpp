@@ -1,5 +1,5 @@
-// AVX-512 (F, BW and VBMI): 64-byte blocks as one vector, checked by the
-// lookup tables.
+// AVX-512 (F, BW and VBMI, with BMI2): 64-byte blocks as one vector, checked
+// by the lookup tables.
 #include "utf8_kernels.h"
 
 #if defined(STR_SLICE_X86_KERNELS)
@@ -13,7 +13,7 @@ namespace str_slice_internal {
 namespace {
 namespace avx512 {
 
-#define STR_SLICE_KERNEL_TARGET __attribute__((target("avx512f,avx512bw,avx512vbmi,popcnt")))
+#define STR_SLICE_KERNEL_TARGET __attribute__((target("avx512f,avx512bw,avx512vbmi,bmi2,popcnt")))
 
 using Block = __m512i;
 
@@ -193,6 +193,129 @@ STR_SLICE_KERNEL_TARGET inline bool plain_joined(const unsigned char *p, const B
 #include "block_walk.inc"
 #undef STR_SLICE_KERNEL_PLAIN
 
+// Where the bits of `bits` lie among those of `runs`: each bit of a run of
+// ones, from its lowest up to the first zero of `runs` above it, taken in the
+// carry that adding the lowest makes.
+STR_SLICE_KERNEL_TARGET inline uint64_t carried(uint64_t runs, uint64_t from) {
+    return ((runs + from) ^ runs) & runs;
+}
+
+// Blocks of Indic text: each code point's class from the table of its row,
+// gathered into one bit a code point in text order, so that GB9c's conjuncts
+// (a consonant, a run of InCB Extend and Linker holding a Linker, a
+// consonant) are found by carries across the runs, not a code point at a
+// time. A block owns the code points whose first byte it holds, one
+// unfinished at its end too (the two bytes after it are read, so two more
+// clusters than a block must be wanted); what a run carries from one block
+// to the next is three bits, so the blocks go by a fixed step and no block
+// waits for the one before. At the end, the walk is given back what follows
+// the last code point outside a run, which carries nothing past itself.
+STR_SLICE_KERNEL_TARGET bool indic_forward_blocks(const unsigned char *&p,
+                                                  const unsigned char *limit, uint64_t &n,
+                                                  unsigned before) {
+    uint64_t control_in = (before & kIndicAfterControl) != 0 ? 1 : 0;
+    uint64_t consonant_in = (before & kIndicConsonant) != 0 ? 1 : 0;
+    uint64_t run_in = 0;       // the last code point is in a run of InCB Extend and Linker
+    uint64_t conjunct_in = 0;  // that run follows a consonant
+    uint64_t linker_in = 0;    // and holds a linker
+    size_t give_back = 0;      // bytes after the last block's last code point outside a run
+    uint64_t given_back = 0;   // and the clusters they begin
+    constexpr uint64_t kWanted = kKernelBlock + 2;
+    while (n >= kWanted && static_cast<size_t>(limit - p) >= kWanted) {
+        const Block x = load_block(p);
+        // Kept as plain integers: the bit arithmetic below runs on the
+        // general registers, not on the mask registers and back.
+        const uint64_t ascii = ~_cvtmask64_u64(_mm512_movepi8_mask(x));
+        const uint64_t e0 =
+            _cvtmask64_u64(_mm512_cmpeq_epi8_mask(x, _mm512_set1_epi8(static_cast<char>(0xE0))));
+        // Signed, the bytes below C0 are 80 to BF.
+        const uint64_t leads =
+            ~_cvtmask64_u64(_mm512_cmplt_epi8_mask(x, _mm512_set1_epi8(static_cast<char>(0xC0))));
+        if ((leads & ~ascii & ~e0) != 0 ||
+            _mm512_mask_cmpeq_epi8_mask(ascii, x, _mm512_set1_epi8('\r')) != 0) {
+            break;  // another script, or a CR, which may join what follows
+        }
+        if (ill_formed(p, x)) {
+            return false;
+        }
+        uint64_t joins = 0;
+        uint64_t consonants = 0;
+        uint64_t linkers = 0;
+        uint64_t extends = 0;
+        if (e0 != 0) {
+            const __m512i second = load_block(p + 1);
+            const __m512i third = load_block(p + 2);
+            const unsigned row_second = p[__builtin_ctzll(e0) + 1];
+            if (row_second < 0xA4U || row_second >= 0xA4U + 2 * kGraphemeIndicRows ||
+                _mm512_mask_cmpneq_epi8_mask(
+                    e0, _mm512_and_si512(second, _mm512_set1_epi8(static_cast<char>(0xFE))),
+                    _mm512_set1_epi8(static_cast<char>(row_second & 0xFEU))) != 0) {
+                break;  // not all in one row of the table
+            }
+            const uint8_t *row = kGraphemeIndicClasses.rows[(row_second - 0xA4U) >> 1];
+            // The row's 128 code points by the second byte's low bit and
+            // the third byte's six.
+            const __m512i index = _mm512_ternarylogic_epi32(third, _mm512_slli_epi16(second, 6),
+                                                            _mm512_set1_epi8(0x3F), 0xE4);
+            const __m512i classes = _mm512_permutex2var_epi8(_mm512_load_si512(row), index,
+                                                             _mm512_load_si512(row + 64));
+            if (_mm512_mask_test_epi8_mask(
+                    e0, classes, _mm512_set1_epi8(static_cast<char>(kIndicRefused))) != 0) {
+                break;
+            }
+            joins = _mm512_mask_test_epi8_mask(e0, classes, _mm512_set1_epi8(kIndicJoins));
+            consonants = _mm512_mask_test_epi8_mask(e0, classes, _mm512_set1_epi8(kIndicConsonant));
+            linkers = _mm512_mask_test_epi8_mask(e0, classes, _mm512_set1_epi8(kIndicLinker));
+            extends = _mm512_mask_test_epi8_mask(e0, classes, _mm512_set1_epi8(kIndicExtend));
+        }
+        // One bit a code point, in text order.
+        const uint64_t j = _pext_u64(joins, leads);
+        const uint64_t c = _pext_u64(consonants, leads);
+        const uint64_t l = _pext_u64(linkers, leads);
+        const uint64_t k = _pext_u64(ascii & _cvtmask64_u64(controls(x)), leads);
+        const uint64_t runs = _pext_u64(extends, leads) | l;
+        const auto count = static_cast<unsigned>(__builtin_popcountll(leads));
+        const uint64_t all = count == 64 ? ~uint64_t{0} : (uint64_t{1} << count) - 1;
+        // GB9c: a consonant joins a run before it that follows a consonant,
+        // from the run's first linker on.
+        const uint64_t starts = runs & ~(runs << 1 | run_in);
+        const uint64_t goes_on = runs & run_in;  // bit 0: the run before goes on
+        const uint64_t after_consonant =
+            carried(runs, (starts & (c << 1 | consonant_in)) | (goes_on & conjunct_in));
+        const uint64_t extend_only = runs & ~l;
+        const uint64_t before_linker =
+            carried(extend_only, (starts & extend_only) | (goes_on & extend_only & ~linker_in));
+        const uint64_t conjunct = runs & ~before_linker & after_consonant;
+        const uint64_t joined = (j & ~(k << 1 | control_in)) |
+                                (c & (conjunct << 1 | (run_in & conjunct_in & linker_in)));
+        // Where the walk may take over: after a code point outside every run
+        // that the block holds whole.
+        const unsigned whole = count - ((leads >> 62 & e0 >> 62) != 0 ? 1U : 0U);
+        const uint64_t ends =
+            all & ~runs & (whole == 64 ? ~uint64_t{0} : (uint64_t{1} << whole) - 1);
+        if (ends == 0) {
+            break;
+        }
+        const unsigned last = 63U - static_cast<unsigned>(__builtin_clzll(ends));
+        const uint64_t after_last = all & ~((uint64_t{2} << last) - 1);
+        give_back = last + 1 < count ? kKernelBlock - static_cast<size_t>(__builtin_ctzll(
+                                                          _pdep_u64(uint64_t{2} << last, leads)))
+                                     : 0;
+        given_back = static_cast<uint64_t>(__builtin_popcountll(after_last & ~joined));
+        n -= static_cast<uint64_t>(__builtin_popcountll(all & ~joined));
+        p += kKernelBlock;
+        const unsigned top = count - 1;
+        control_in = k >> top & 1U;
+        consonant_in = c >> top & 1U;
+        run_in = runs >> top & 1U;
+        conjunct_in = after_consonant >> top & 1U;
+        linker_in = run_in & ~(before_linker >> top) & 1U;
+    }
+    p -= give_back;
+    n += given_back;
+    return true;
+}
+
 #undef STR_SLICE_KERNEL_TARGET
 
 }  // namespace avx512
@@ -203,7 +326,8 @@ const Utf8Kernel kAvx512Kernel = {"avx512",
                                   avx512::backward_blocks,
                                   avx512::plain_ascii_blocks,
                                   avx512::plain_forward_blocks,
-                                  avx512::plain_backward_blocks};
+                                  avx512::plain_backward_blocks,
+                                  avx512::indic_forward_blocks};
 
 }  // namespace str_slice_internal
 #endif

@@ -199,7 +199,8 @@ const Utf8Kernel kNeonKernel = {"neon",
                                 neon::backward_blocks,
                                 neon::plain_ascii_blocks,
                                 neon::plain_forward_blocks,
-                                neon::plain_backward_blocks};
+                                neon::plain_backward_blocks,
+                                nullptr};
 
 }  // namespace str_slice_internal
 #endif

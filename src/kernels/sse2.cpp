@@ -103,7 +103,7 @@ STR_SLICE_KERNEL_TARGET inline bool ill_formed(const unsigned char *p, const Blo
 
 const Utf8Kernel kSse2Kernel = {
     "sse2",           sse2::forward_blocks, sse2::backward_blocks, sse2::plain_ascii_blocks,
-    no_plain_forward, no_plain_backward};
+    no_plain_forward, no_plain_backward, nullptr};
 
 }  // namespace str_slice_internal
 #endif

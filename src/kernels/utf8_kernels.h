@@ -45,7 +45,23 @@ struct Utf8Kernel {
     // on a character's first byte or the text's end; nothing before first is
     // read.
     bool (*plain_backward)(const unsigned char *first, const unsigned char *&p, uint64_t &n);
+    // For the cluster walk, where a kernel has it (null where not): moves p
+    // over blocks of Indic text, ASCII but CR and the code points of one row
+    // of kGraphemeIndicClasses, counting off n the clusters they begin (the
+    // one at p too), while at least a block of them is wanted and a block's
+    // bytes remain before limit. `before` says what the code point before p
+    // is to the rules (kIndicConsonant, kIndicAfterControl, or 0 for
+    // anything else that carries nothing past itself). Each step ends after
+    // a code point that no conjunct continues from, so p ends on a
+    // character's first byte. False when a block holds an ill-formed
+    // character.
+    bool (*indic_forward)(const unsigned char *&p, const unsigned char *limit, uint64_t &n,
+                          unsigned before);
 };
+
+// For indic_forward's `before`: the code point before is a control, after
+// which a mark begins a cluster (GB4).
+constexpr unsigned kIndicAfterControl = 0x10;
 
 // The plain steps of a kernel that has none: they take nothing.
 bool no_plain_forward(const unsigned char *&p, const unsigned char *limit, uint64_t &n);

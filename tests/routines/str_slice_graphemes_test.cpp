@@ -411,7 +411,10 @@ TEST(StrSliceGraphemes, PropertiesInsideLongRunsOfEachScript) {
         {U'a', 0x0301, U'Z', 0x0308, 0x0301, U' '},      // Latin, decomposed
         {0x0644, 0x064E, 0x0644, 0x064B, U' '},          // Arabic, vowelled
         {0x05E9, 0x05BC, 0x05B0, U' '},                  // Hebrew, pointed
-        {0x0436, 0x0483, U' '}};                         // Cyrillic, with a titlo
+        {0x0436, 0x0483, U' '},                          // Cyrillic, with a titlo
+        // Conjuncts and vowel signs, which the AVX-512 kernel takes in blocks.
+        {0x0915, 0x094D, 0x0924, 0x093F, U' ', 0x0905, 0x0947, 0x0964},  // Devanagari
+        {0x0995, 0x09CD, 0x0995, U' '}};                                 // Bengali
     const char32_t kPlaced[] = {0x064B,  0x05B0, 0x0600, 0x200D, 0x200C, 0x2028, 0x3099,
                                 0x302A,  0x203C, 0x00A9, 0x00AD, 0x1100, 0x1161, 0x11A8,
                                 0x1F1E6, 0x0300, 0x094D, 0x0915, 0x0D,   0x0A,   0x01,
@@ -509,6 +512,37 @@ TEST(StrSliceGraphemes, MarksCarryWhatPrecedesThem) {
                 }
             }
         }
+    }
+}
+
+// Long seeded random Indic texts, of one row or two, with what may stop or
+// carry a conjunct among them (a nukta, a vowel sign, a space, a control, a
+// line feed, a CR, a Prepend, ASCII), long enough for the kernels' blocks:
+// every request around the cluster count, against the model.
+TEST(StrSliceGraphemes, IndicTextAgainstModel) {
+    const char32_t kDevanagari[] = {0x0915, 0x0924, 0x094D, 0x094D, 0x093C, 0x0947, 0x093F,
+                                    0x0903, 0x0905, 0x0964, U' ',   0x0915, 0x094D, 0x0924};
+    const char32_t kBengali[] = {0x0995, 0x09CD, 0x0995, U' '};
+    const char32_t kRare[] = {U'a', 0x0A, 0x01, 0x0D, 0x0D4E, 0x200D, 0x0995};
+    std::mt19937 draw(20261218U);
+    for (int round = 0; round < 60; round++) {
+        const bool bengali = round % 4 == 3;
+        const size_t length = 60 + draw() % 200;
+        std::vector<ModelChar> s;
+        while (s.size() < length) {
+            const char32_t c =
+                draw() % 24 == 0 ? kRare[draw() % (sizeof kRare / sizeof kRare[0])]
+                : bengali && draw() % 2 == 0
+                    ? kBengali[draw() % (sizeof kBengali / sizeof kBengali[0])]
+                    : kDevanagari[draw() % (sizeof kDevanagari / sizeof kDevanagari[0])];
+            s.push_back(known(c));
+        }
+        std::ostringstream what;
+        what << "round " << round << ":";
+        for (const ModelChar &c : s) {
+            what << ' ' << std::hex << static_cast<uint32_t>(c.cp);
+        }
+        expect_clusters(model_encode(s), model_cluster_starts(s), what.str());
     }
 }
 
@@ -669,7 +703,7 @@ TEST_P(IllFormedBytes, AtEveryOffsetOfALongText) {
 TEST_P(IllFormedBytes, AmongWholeBlocksOfPlainCharacters) {
     for (const size_t tail_bytes : {192U, 193U, 194U, 195U}) {
         const std::string after(tail_bytes, 'z');
-        for (const char *unit : {"\u0436", "\u4E2D", "a\u0436"}) {
+        for (const char *unit : {"\u0436", "\u4E2D", "a\u0436", "\u0915\u094D\u0924\u093F "}) {
             std::string before;
             while (before.size() < 200) {
                 before += unit;

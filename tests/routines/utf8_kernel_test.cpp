@@ -275,6 +275,7 @@ const Utf8Kernel kCounting = {
     [](const unsigned char *&, const unsigned char *, uint64_t &) { calls.plain_ascii++; },
     str_slice_internal::no_plain_forward,
     str_slice_internal::no_plain_backward,
+    nullptr,
 };
 
 TEST(Selection, WalksKeepTheKernelGiven) {

@@ -89,6 +89,14 @@ inline const ModelChar kScriptChars[] = {
     {0x0483, Gcb::Extend, Incb::Extend, false},     // combining Cyrillic titlo
     {0x0085, Gcb::Control, Incb::None, false},      // next line
     {0x200B, Gcb::Control, Incb::None, false},      // zero width space
+    // Indic text, which the AVX-512 kernel takes by blocks of one row.
+    {0x0905, Gcb::Other, Incb::None, false},        // Devanagari letter a
+    {0x0964, Gcb::Other, Incb::None, false},        // Devanagari danda
+    {0x093F, Gcb::SpacingMark, Incb::None, false},  // Devanagari vowel sign i
+    {0x0947, Gcb::Extend, Incb::Extend, false},     // Devanagari vowel sign e
+    {0x0995, Gcb::Other, Incb::Consonant, false},   // Bengali ka
+    {0x09CD, Gcb::Extend, Incb::Linker, false},     // Bengali virama
+    {0x0D4E, Gcb::Prepend, Incb::None, false},      // Malayalam dot reph
 };
 
 inline bool model_is_control(Gcb g) {
