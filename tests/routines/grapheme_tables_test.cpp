@@ -319,6 +319,33 @@ TEST_F(GraphemeTables, TwoByteBitsNameEachCharacter) {
     EXPECT_LT(left_out, 0x800U);
 }
 
+// The Indic rows' classes, each from the code point's property byte read from
+// the files: a refused class for anything the blocks' rules do not cover.
+TEST_F(GraphemeTables, IndicClassesNameEachCodePoint) {
+    size_t consonants = 0;
+    size_t linkers = 0;
+    for (uint32_t k = 0; k < kGraphemeIndicRows * 128; k++) {
+        const uint32_t cp = kGraphemeIndicFirst + k;
+        const uint8_t p = (*expected_)[cp];
+        const uint8_t g = p & kGcbMask;
+        const uint8_t incb = p & kIncbMask;
+        uint8_t want = 0;
+        if ((p & kExtPict) != 0 || (g != 0 && g != kGcbExtend && g != kGcbSpacingMark)) {
+            want = kIndicRefused;
+        } else {
+            want = static_cast<uint8_t>((g != 0 ? kIndicJoins : 0) |
+                                        (incb == kIncbConsonant ? kIndicConsonant : 0) |
+                                        (incb == kIncbLinker ? kIndicLinker : 0) |
+                                        (incb == kIncbExtend ? kIndicExtend : 0));
+        }
+        EXPECT_EQ(kGraphemeIndicClasses.rows[k / 128][k % 128], want) << std::hex << "U+" << cp;
+        consonants += incb == kIncbConsonant ? 1 : 0;
+        linkers += incb == kIncbLinker ? 1 : 0;
+    }
+    EXPECT_GT(consonants, 100U);
+    EXPECT_GT(linkers, 3U);
+}
+
 // The model the walks are held to knows its sample characters' properties
 // by hand: they must be this version's.
 TEST_F(GraphemeTables, ModelCharactersHaveTheirProperties) {
