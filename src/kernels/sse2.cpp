@@ -101,9 +101,13 @@ STR_SLICE_KERNEL_TARGET inline bool ill_formed(const unsigned char *p, const Blo
 }  // namespace sse2
 }  // namespace
 
-const Utf8Kernel kSse2Kernel = {
-    "sse2",           sse2::forward_blocks, sse2::backward_blocks, sse2::plain_ascii_blocks,
-    no_plain_forward, no_plain_backward, nullptr};
+const Utf8Kernel kSse2Kernel = {"sse2",
+                                sse2::forward_blocks,
+                                sse2::backward_blocks,
+                                sse2::plain_ascii_blocks,
+                                no_plain_forward,
+                                no_plain_backward,
+                                nullptr};
 
 }  // namespace str_slice_internal
 #endif
