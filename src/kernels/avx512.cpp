@@ -13,7 +13,7 @@ namespace str_slice_internal {
 namespace {
 namespace avx512 {
 
-#define STR_SLICE_KERNEL_TARGET __attribute__((target("avx512f,avx512bw,avx512vbmi,bmi2,popcnt")))
+#define STR_SLICE_KERNEL_TARGET __attribute__((target("avx512f,avx512bw,avx512vbmi,bmi,bmi2,popcnt")))
 
 using Block = __m512i;
 
@@ -200,6 +200,17 @@ STR_SLICE_KERNEL_TARGET inline uint64_t carried(uint64_t runs, uint64_t from) {
     return ((runs + from) ^ runs) & runs;
 }
 
+// Holds the values in general registers: GCC otherwise does their bit
+// arithmetic in mask registers, moving each back and forth, which took the
+// Indic blocks more than twice as long on Zen 5.
+inline void general_register(uint64_t &value) {
+    __asm__("" : "+r"(value));
+}
+template <class... Values>
+inline void general_registers(Values &...values) {
+    (general_register(values), ...);
+}
+
 // Blocks of Indic text: each code point's class from the table of its row,
 // gathered into one bit a code point in text order, so that GB9c's conjuncts
 // (a consonant, a run of InCB Extend and Linker holding a Linker, a
@@ -218,6 +229,7 @@ STR_SLICE_KERNEL_TARGET bool indic_forward_blocks(const unsigned char *&p,
     uint64_t run_in = 0;       // the last code point is in a run of InCB Extend and Linker
     uint64_t conjunct_in = 0;  // that run follows a consonant
     uint64_t linker_in = 0;    // and holds a linker
+    uint64_t continued = 0;    // continuation bytes the block must begin with
     size_t give_back = 0;      // bytes after the last block's last code point outside a run
     uint64_t given_back = 0;   // and the clusters they begin
     constexpr uint64_t kWanted = kKernelBlock + 2;
@@ -235,9 +247,14 @@ STR_SLICE_KERNEL_TARGET bool indic_forward_blocks(const unsigned char *&p,
             _mm512_mask_cmpeq_epi8_mask(ascii, x, _mm512_set1_epi8('\r')) != 0) {
             break;  // another script, or a CR, which may join what follows
         }
-        if (ill_formed(p, x)) {
+        // With no other leads, the text is well-formed where the bytes after
+        // each E0 and only they are continuation bytes (the second one's
+        // range is checked below with the row): bits 0 and 1 continue a
+        // character begun at the end of the block before.
+        if (~leads != (e0 << 1 | e0 << 2 | continued)) {
             return false;
         }
+        continued = e0 >> 62 | e0 >> 63;
         uint64_t joins = 0;
         uint64_t consonants = 0;
         uint64_t linkers = 0;
@@ -269,11 +286,13 @@ STR_SLICE_KERNEL_TARGET bool indic_forward_blocks(const unsigned char *&p,
             extends = _mm512_mask_test_epi8_mask(e0, classes, _mm512_set1_epi8(kIndicExtend));
         }
         // One bit a code point, in text order.
-        const uint64_t j = _pext_u64(joins, leads);
-        const uint64_t c = _pext_u64(consonants, leads);
-        const uint64_t l = _pext_u64(linkers, leads);
-        const uint64_t k = _pext_u64(ascii & _cvtmask64_u64(controls(x)), leads);
-        const uint64_t runs = _pext_u64(extends, leads) | l;
+        uint64_t j = _pext_u64(joins, leads);
+        uint64_t c = _pext_u64(consonants, leads);
+        uint64_t l = _pext_u64(linkers, leads);
+        uint64_t k = _pext_u64(ascii & _cvtmask64_u64(controls(x)), leads);
+        uint64_t e = _pext_u64(extends, leads);
+        general_registers(j, c, l, k, e);
+        const uint64_t runs = e | l;
         const auto count = static_cast<unsigned>(__builtin_popcountll(leads));
         const uint64_t all = count == 64 ? ~uint64_t{0} : (uint64_t{1} << count) - 1;
         // GB9c: a consonant joins a run before it that follows a consonant,

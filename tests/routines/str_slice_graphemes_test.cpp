@@ -735,6 +735,55 @@ TEST_P(IllFormedBytes, AmongWholeBlocksOfPlainCharacters) {
     }
 }
 
+// Where the AVX-512 kernel takes blocks of Indic text: the bad bytes, and
+// Devanagari cut short or with a continuation byte too many, at every offset
+// of a block after Devanagari conjuncts, with more clusters after them than
+// before. A walk that passed over them would find the slice; it must refuse.
+TEST(StrSliceGraphemes, IllFormedAmongIndicBlocks) {
+    const std::string unit = "\u0915\u094D\u0924\u093F ";  // two clusters
+    std::vector<std::string> bad;
+    for (const IllFormed &row : kIllFormed) {
+        bad.emplace_back(row.bad);
+    }
+    for (const char *indic : {"\xe0\xa4", "\xe0\xa4\xe0\xa4\x95", "\xe0\xa4\x95\x80",
+                              "\xe0\xa4\x95\xa4\x95", "\xe0\xa4\x41"}) {
+        bad.emplace_back(indic);
+    }
+    std::string after;
+    for (int i = 0; i < 60; i++) {
+        after += unit;
+    }
+    for (const std::string &b : bad) {
+        for (size_t pad = 0; pad < unit.size(); pad++) {
+            std::string bytes(pad, 'a');
+            for (int i = 0; i < 16; i++) {
+                bytes += unit;
+            }
+            const auto before = static_cast<int64_t>(pad + 32);
+            bytes += b;
+            bytes += after;
+            const ExactBuffer buf(bytes);
+            std::ostringstream where;
+            where << "pad " << pad << ", bad";
+            for (const char c : b) {
+                where << ' ' << std::hex << (static_cast<unsigned>(c) & 0xFFU);
+            }
+            // More than a block of clusters wanted past them.
+            expect_null(str_slice_graphemes_n(buf.data, bytes.size(), 0, before + 110),
+                        "_n " + where.str());
+            if (b.find('\0') == std::string::npos) {
+                expect_null(
+                    str_slice_graphemes(bytes.c_str(), 0, static_cast<int32_t>(before + 110)),
+                    where.str());
+            }
+            size_t from = 0;
+            size_t to = 0;
+            EXPECT_EQ(str_span_graphemes_n(buf.data, bytes.size(), 0, before - 1, &from, &to), 1)
+                << where.str();
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, IllFormedBytes, testing::ValuesIn(kIllFormed),
                          [](const testing::TestParamInfo<IllFormed> &info) {
                              return std::string(info.param.name);
