@@ -569,15 +569,65 @@ const char *walk_forward(Ahead &ahead, const char *p, uint64_t n, GraphemeReach 
     const bool indic_steps = kernel.indic_forward != nullptr;
     uint64_t indic_from = 3;
     unsigned indic_refusals = 0;
+    // Which block step goes first: the Indic one in text that begins in its
+    // rows or after it took blocks, until it refuses one, so that Thai, whose
+    // marks the plain blocks take too, goes the faster way, and other text
+    // pays for no Indic try.
+    bool indic_first =
+        cp >= kGraphemeIndicFirst && cp < kGraphemeIndicFirst + 128 * kGraphemeIndicRows;
+    enum class Blocks { none, taken, ill_formed };
     for (;;) {
+        const auto walked = static_cast<uint64_t>(q - p);
+        // Whole blocks of Indic text, where the kernel has them: from a code
+        // point that carries nothing past itself, as its class tells the
+        // kernel (elsewhere, the next code point is tried).
+        const auto indic_blocks = [&]() {
+            if (!indic_steps || n - found <= kKernelBlock || walked < indic_from) {
+                return Blocks::none;
+            }
+            const size_t room = ahead.room(q, n - found, kKernelBlock);
+            if (room < kKernelBlock) {
+                indic_from = walked + (kKernelBlock << indic_refusals);
+                return Blocks::none;
+            }
+            const uint8_t last = properties_before(q);
+            if (gcb(last) == kGcbCR || gcb(last) == kGcbPrepend ||
+                state != kForward.next[kStart + last]) {
+                indic_from = walked + 1;
+                return Blocks::none;
+            }
+            const auto *at = reinterpret_cast<const unsigned char *>(q);
+            const uint64_t wanted = n - found - 1;
+            uint64_t beyond = wanted;
+            const unsigned before = (incb(last) == kIncbConsonant ? kIndicConsonant : 0U) |
+                                    (is_control(gcb(last)) ? kIndicAfterControl : 0U);
+            if (!kernel.indic_forward(at, at + room, beyond, before)) {
+                return Blocks::ill_formed;
+            }
+            const char *to = reinterpret_cast<const char *>(at);
+            if (to == q) {
+                indic_from = walked + (kKernelBlock << indic_refusals);
+                indic_refusals += indic_refusals < kPlainRetryShifts ? 1 : 0;
+                indic_first = false;
+                return Blocks::none;
+            }
+            found += wanted - beyond;
+            state = kForward.next[kStart + properties_before(to)];
+            q = to;
+            indic_refusals = 0;
+            indic_first = true;
+            return Blocks::taken;
+        };
         // Whole blocks of characters that are each a cluster of their own or
         // a mark joining the one before, by the kernel, while more than a
         // block of clusters is wanted. The kernel judges the first character
         // by the byte before it alone, the state by what precedes: where they
         // differ, the state's answer replaces the kernel's, and a mark after a
         // control that is not ASCII is left to the walk.
-        const auto walked = static_cast<uint64_t>(q - p);
-        if (plain_steps && n - found > kKernelBlock && walked >= plain_from) {
+        const auto plain_blocks = [&]() {
+            if (!plain_steps || n - found <= kKernelBlock || walked < plain_from) {
+                return Blocks::none;
+            }
             const size_t room = ahead.room(q, n - found, kKernelBlock);
             const auto *at = reinterpret_cast<const unsigned char *>(q);
             const uint64_t wanted = n - found - 1;
@@ -591,51 +641,30 @@ const char *walk_forward(Ahead &ahead, const char *p, uint64_t n, GraphemeReach 
                 kernel_begins = kernel_first.begins;
                 if ((!kernel_first.mark || kernel_begins == first_begins) &&
                     !kernel.plain_forward(at, at + room, beyond)) {
-                    return nullptr;
+                    return Blocks::ill_formed;
                 }
             }
             const char *to = reinterpret_cast<const char *>(at);
-            if (to != q) {
-                found += wanted - beyond - kernel_begins + first_begins;
-                state = kForward.next[kStart + properties_before(to)];
-                q = to;
-                refusals = 0;
-                continue;
+            if (to == q) {
+                plain_from = walked + (kKernelBlock << refusals);
+                refusals += refusals < kPlainRetryShifts ? 1 : 0;
+                return Blocks::none;
             }
-            plain_from = walked + (kKernelBlock << refusals);
-            refusals += refusals < kPlainRetryShifts ? 1 : 0;
+            found += wanted - beyond - kernel_begins + first_begins;
+            state = kForward.next[kStart + properties_before(to)];
+            q = to;
+            refusals = 0;
+            return Blocks::taken;
+        };
+        Blocks blocks = indic_first ? indic_blocks() : plain_blocks();
+        if (blocks == Blocks::none) {
+            blocks = indic_first ? plain_blocks() : indic_blocks();
         }
-        // Whole blocks of Indic text, where the kernel has them: from a code
-        // point that carries nothing past itself, as its class tells the
-        // kernel (elsewhere, the next code point is tried).
-        if (indic_steps && n - found > kKernelBlock && walked >= indic_from) {
-            const size_t room = ahead.room(q, n - found, kKernelBlock);
-            const uint8_t last = room >= kKernelBlock ? properties_before(q) : 0;
-            if (room < kKernelBlock) {
-                indic_from = walked + (kKernelBlock << indic_refusals);
-            } else if (gcb(last) != kGcbCR && gcb(last) != kGcbPrepend &&
-                       state == kForward.next[kStart + last]) {
-                const auto *at = reinterpret_cast<const unsigned char *>(q);
-                const uint64_t wanted = n - found - 1;
-                uint64_t beyond = wanted;
-                const unsigned before = (incb(last) == kIncbConsonant ? kIndicConsonant : 0U) |
-                                        (is_control(gcb(last)) ? kIndicAfterControl : 0U);
-                if (!kernel.indic_forward(at, at + room, beyond, before)) {
-                    return nullptr;
-                }
-                const char *to = reinterpret_cast<const char *>(at);
-                if (to != q) {
-                    found += wanted - beyond;
-                    state = kForward.next[kStart + properties_before(to)];
-                    q = to;
-                    indic_refusals = 0;
-                    continue;
-                }
-                indic_from = walked + (kKernelBlock << indic_refusals);
-                indic_refusals += indic_refusals < kPlainRetryShifts ? 1 : 0;
-            } else {
-                indic_from = walked + 1;
-            }
+        if (blocks == Blocks::ill_formed) {
+            return nullptr;
+        }
+        if (blocks == Blocks::taken) {
+            continue;
         }
         // Code points by the stretch while no end test is needed: those that
         // need more care, or eight ASCII bytes and more, go on below; where

@@ -1,4 +1,4 @@
-// AVX-512 (F, BW and VBMI, with BMI2): 64-byte blocks as one vector, checked
+// AVX-512 (F, BW and VBMI, with BMI1 and BMI2): 64-byte blocks as one vector, checked
 // by the lookup tables.
 #include "utf8_kernels.h"
 
@@ -13,7 +13,8 @@ namespace str_slice_internal {
 namespace {
 namespace avx512 {
 
-#define STR_SLICE_KERNEL_TARGET __attribute__((target("avx512f,avx512bw,avx512vbmi,bmi,bmi2,popcnt")))
+#define STR_SLICE_KERNEL_TARGET \
+    __attribute__((target("avx512f,avx512bw,avx512vbmi,bmi,bmi2,popcnt")))
 
 using Block = __m512i;
 
@@ -230,8 +231,17 @@ STR_SLICE_KERNEL_TARGET bool indic_forward_blocks(const unsigned char *&p,
     uint64_t conjunct_in = 0;  // that run follows a consonant
     uint64_t linker_in = 0;    // and holds a linker
     uint64_t continued = 0;    // continuation bytes the block must begin with
-    size_t give_back = 0;      // bytes after the last block's last code point outside a run
-    uint64_t given_back = 0;   // and the clusters they begin
+    // The row, chosen by the first code point of the first block that has
+    // one: its second byte with the low bit cleared, and its table.
+    __m512i row_second = _mm512_setzero_si512();
+    __m512i row_low = _mm512_setzero_si512();
+    __m512i row_high = _mm512_setzero_si512();
+    bool row_chosen = false;
+    // Of the last block taken: where its characters begin, where the walk
+    // may take over, and the clusters begun.
+    uint64_t last_leads = 0;
+    uint64_t last_ends = 0;
+    uint64_t last_begun = 0;
     constexpr uint64_t kWanted = kKernelBlock + 2;
     while (n >= kWanted && static_cast<size_t>(limit - p) >= kWanted) {
         const Block x = load_block(p);
@@ -262,20 +272,27 @@ STR_SLICE_KERNEL_TARGET bool indic_forward_blocks(const unsigned char *&p,
         if (e0 != 0) {
             const __m512i second = load_block(p + 1);
             const __m512i third = load_block(p + 2);
-            const unsigned row_second = p[__builtin_ctzll(e0) + 1];
-            if (row_second < 0xA4U || row_second >= 0xA4U + 2 * kGraphemeIndicRows ||
-                _mm512_mask_cmpneq_epi8_mask(
-                    e0, _mm512_and_si512(second, _mm512_set1_epi8(static_cast<char>(0xFE))),
-                    _mm512_set1_epi8(static_cast<char>(row_second & 0xFEU))) != 0) {
-                break;  // not all in one row of the table
+            if (!row_chosen) {
+                const unsigned first = p[__builtin_ctzll(e0) + 1];
+                if (first < 0xA4U || first >= 0xA4U + 2 * kGraphemeIndicRows) {
+                    break;
+                }
+                const uint8_t *row = kGraphemeIndicClasses.rows[(first - 0xA4U) >> 1];
+                row_second = _mm512_set1_epi8(static_cast<char>(first & 0xFEU));
+                row_low = _mm512_load_si512(row);
+                row_high = _mm512_load_si512(row + 64);
+                row_chosen = true;
             }
-            const uint8_t *row = kGraphemeIndicClasses.rows[(row_second - 0xA4U) >> 1];
+            if (_mm512_mask_cmpneq_epi8_mask(
+                    e0, _mm512_and_si512(second, _mm512_set1_epi8(static_cast<char>(0xFE))),
+                    row_second) != 0) {
+                break;  // not all in the row
+            }
             // The row's 128 code points by the second byte's low bit and
             // the third byte's six.
             const __m512i index = _mm512_ternarylogic_epi32(third, _mm512_slli_epi16(second, 6),
                                                             _mm512_set1_epi8(0x3F), 0xE4);
-            const __m512i classes = _mm512_permutex2var_epi8(_mm512_load_si512(row), index,
-                                                             _mm512_load_si512(row + 64));
+            const __m512i classes = _mm512_permutex2var_epi8(row_low, index, row_high);
             if (_mm512_mask_test_epi8_mask(
                     e0, classes, _mm512_set1_epi8(static_cast<char>(kIndicRefused))) != 0) {
                 break;
@@ -293,8 +310,8 @@ STR_SLICE_KERNEL_TARGET bool indic_forward_blocks(const unsigned char *&p,
         uint64_t e = _pext_u64(extends, leads);
         general_registers(j, c, l, k, e);
         const uint64_t runs = e | l;
-        const auto count = static_cast<unsigned>(__builtin_popcountll(leads));
-        const uint64_t all = count == 64 ? ~uint64_t{0} : (uint64_t{1} << count) - 1;
+        const unsigned top = static_cast<unsigned>(__builtin_popcountll(leads)) - 1;
+        const uint64_t all = (uint64_t{2} << top) - 1;
         // GB9c: a consonant joins a run before it that follows a consonant,
         // from the run's first linker on.
         const uint64_t starts = runs & ~(runs << 1 | run_in);
@@ -308,30 +325,34 @@ STR_SLICE_KERNEL_TARGET bool indic_forward_blocks(const unsigned char *&p,
         const uint64_t joined = (j & ~(k << 1 | control_in)) |
                                 (c & (conjunct << 1 | (run_in & conjunct_in & linker_in)));
         // Where the walk may take over: after a code point outside every run
-        // that the block holds whole.
-        const unsigned whole = count - ((leads >> 62 & e0 >> 62) != 0 ? 1U : 0U);
-        const uint64_t ends =
-            all & ~runs & (whole == 64 ? ~uint64_t{0} : (uint64_t{1} << whole) - 1);
+        // that the block holds whole (not one begun at its last two bytes).
+        const uint64_t ends = all & ~runs & (e0 >> 62 != 0 ? all >> 1 : all);
         if (ends == 0) {
             break;
         }
-        const unsigned last = 63U - static_cast<unsigned>(__builtin_clzll(ends));
-        const uint64_t after_last = all & ~((uint64_t{2} << last) - 1);
-        give_back = last + 1 < count ? kKernelBlock - static_cast<size_t>(__builtin_ctzll(
-                                                          _pdep_u64(uint64_t{2} << last, leads)))
-                                     : 0;
-        given_back = static_cast<uint64_t>(__builtin_popcountll(after_last & ~joined));
-        n -= static_cast<uint64_t>(__builtin_popcountll(all & ~joined));
+        last_leads = leads;
+        last_ends = ends;
+        last_begun = all & ~joined;
+        n -= static_cast<uint64_t>(__builtin_popcountll(last_begun));
         p += kKernelBlock;
-        const unsigned top = count - 1;
         control_in = k >> top & 1U;
         consonant_in = c >> top & 1U;
         run_in = runs >> top & 1U;
         conjunct_in = after_consonant >> top & 1U;
         linker_in = run_in & ~(before_linker >> top) & 1U;
     }
-    p -= give_back;
-    n += given_back;
+    if (last_ends != 0) {
+        // Back to the end of the last block's last code point outside a run.
+        const auto last = static_cast<unsigned>(63 - __builtin_clzll(last_ends));
+        const uint64_t after = last_begun >> last >> 1;
+        if (after != 0) {
+            n += static_cast<uint64_t>(__builtin_popcountll(after));
+        }
+        if (last + 1 < static_cast<unsigned>(__builtin_popcountll(last_leads))) {
+            p -= kKernelBlock -
+                 static_cast<size_t>(__builtin_ctzll(_pdep_u64(uint64_t{2} << last, last_leads)));
+        }
+    }
     return true;
 }
 

@@ -72,9 +72,10 @@ X86Features x86_features() {
     const bool zmm_saved = ymm_saved && (xcr0 & 0xE0U) == 0xE0U;  // opmask, ZMM 0-15 high, 16-31
     __cpuid_count(7, 0, a, b, c, d);
     f.avx2 = ymm_saved && (b >> 5 & 1U) != 0;
-    // F, BW, VBMI (its 128-byte lookups) and BMI2 (its bit gathers).
+    // F, BW, VBMI (its 128-byte lookups), and BMI1 and BMI2 (its bit
+    // arithmetic and gathers).
     f.avx512 = zmm_saved && (b >> 16 & 1U) != 0 && (b >> 30 & 1U) != 0 && (c >> 1 & 1U) != 0 &&
-               (b >> 8 & 1U) != 0;
+               (b >> 3 & 1U) != 0 && (b >> 8 & 1U) != 0;
     f.avx512_vbmi2 = f.avx512 && (c >> 6 & 1U) != 0;
     return f;
 }

@@ -515,26 +515,33 @@ TEST(StrSliceGraphemes, MarksCarryWhatPrecedesThem) {
     }
 }
 
-// Long seeded random Indic texts, of one row or two, with what may stop or
-// carry a conjunct among them (a nukta, a vowel sign, a space, a control, a
-// line feed, a CR, a Prepend, ASCII), long enough for the kernels' blocks:
-// every request around the cluster count, against the model.
+// Long seeded random Indic texts, long enough for the kernels' blocks:
+// Devanagari, Devanagari with Bengali, or Thai with Devanagari coming in
+// after its first hundred code points, with what may stop or carry a
+// conjunct among them (a nukta, a vowel sign, a space, a control, a line
+// feed, a CR, a Prepend, ASCII): every request around the cluster count,
+// against the model.
 TEST(StrSliceGraphemes, IndicTextAgainstModel) {
     const char32_t kDevanagari[] = {0x0915, 0x0924, 0x094D, 0x094D, 0x093C, 0x0947, 0x093F,
                                     0x0903, 0x0905, 0x0964, U' ',   0x0915, 0x094D, 0x0924};
     const char32_t kBengali[] = {0x0995, 0x09CD, 0x0995, U' '};
+    const char32_t kThai[] = {0x0E01, 0x0E19, 0x0E33, 0x0E34, 0x0E48, 0x0E31, U' '};
     const char32_t kRare[] = {U'a', 0x0A, 0x01, 0x0D, 0x0D4E, 0x200D, 0x0995};
     std::mt19937 draw(20261218U);
-    for (int round = 0; round < 60; round++) {
-        const bool bengali = round % 4 == 3;
+    for (int round = 0; round < 80; round++) {
+        const int kind = round % 4;
         const size_t length = 60 + draw() % 200;
         std::vector<ModelChar> s;
         while (s.size() < length) {
-            const char32_t c =
-                draw() % 24 == 0 ? kRare[draw() % (sizeof kRare / sizeof kRare[0])]
-                : bengali && draw() % 2 == 0
-                    ? kBengali[draw() % (sizeof kBengali / sizeof kBengali[0])]
-                    : kDevanagari[draw() % (sizeof kDevanagari / sizeof kDevanagari[0])];
+            char32_t c = kDevanagari[draw() % (sizeof kDevanagari / sizeof kDevanagari[0])];
+            if (kind == 2 && draw() % 2 == 0) {
+                c = kBengali[draw() % (sizeof kBengali / sizeof kBengali[0])];
+            } else if (kind == 3 && (s.size() < 100 || draw() % 8 != 0)) {
+                c = kThai[draw() % (sizeof kThai / sizeof kThai[0])];
+            }
+            if (draw() % 24 == 0) {
+                c = kRare[draw() % (sizeof kRare / sizeof kRare[0])];
+            }
             s.push_back(known(c));
         }
         std::ostringstream what;

@@ -14,7 +14,8 @@ inline bool cpu_has_kernel(const char *name) {
     __builtin_cpu_init();
     if (std::strcmp(name, "avx512") == 0) {
         return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-               __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("bmi2");
+               __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("bmi") &&
+               __builtin_cpu_supports("bmi2");
     }
     if (std::strcmp(name, "avx2") == 0) {
         return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
