@@ -1044,6 +1044,7 @@ const char *walk_backward(const char *first, const char *p, uint64_t n, const ch
     // The kernel is tried again once q is back here; never without its steps.
     ptrdiff_t plain_until = plain_steps ? q - first : -1;
     unsigned refusals = 0;
+    const bool indic_steps = kernel.indic_backward != nullptr;
     for (;;) {
         // Whole blocks of characters that are each a cluster of their own or
         // a mark joining the one before, by the kernel: a boundary before
@@ -1068,6 +1069,28 @@ const char *walk_backward(const char *first, const char *p, uint64_t n, const ch
                 q = to;
                 refusals = 0;
                 continue;
+            }
+            // Whole blocks of Indic text, where the plain ones are refused:
+            // the kernel decides the boundary at q too, from the class of the
+            // code point there.
+            if (indic_steps && n - found > kKernelBlock + 1) {
+                at = reinterpret_cast<const unsigned char *>(q);
+                beyond = wanted;
+                const uint8_t g = gcb(right);
+                const unsigned after =
+                    (g == kGcbExtend || g == kGcbSpacingMark || g == kGcbZWJ ? kIndicJoins : 0U) |
+                    (incb(right) == kIncbConsonant ? kIndicConsonant : 0U);
+                if (!kernel.indic_backward(begin, at, beyond, after)) {
+                    return nullptr;
+                }
+                const char *indic_to = reinterpret_cast<const char *>(at);
+                if (indic_to != q) {
+                    found += wanted - beyond;
+                    right = properties_at(indic_to);
+                    q = indic_to;
+                    refusals = 0;
+                    continue;
+                }
             }
             plain_until = (q - first) - static_cast<ptrdiff_t>(kKernelBlock << refusals);
             refusals += refusals < kPlainRetryShifts ? 1 : 0;

@@ -212,6 +212,84 @@ inline void general_registers(Values &...values) {
     (general_register(values), ...);
 }
 
+// The row of kGraphemeIndicClasses a walk over Indic blocks goes by, chosen
+// by the first code point of the first block that has one and kept in
+// registers: its second byte with the low bit cleared, and its table.
+struct IndicRow {
+    __m512i second;
+    __m512i low;
+    __m512i high;
+    bool chosen;
+};
+
+// The classes of a block's three-byte characters (E0 leads at `e0`, each
+// with its second and third bytes at the same place in `second` and
+// `third`), a mask each; false where one lies outside the row or is refused.
+struct IndicMasks {
+    uint64_t joins = 0;
+    uint64_t consonants = 0;
+    uint64_t linkers = 0;
+    uint64_t extends = 0;
+};
+STR_SLICE_KERNEL_TARGET inline bool indic_masks(IndicRow &row, uint64_t e0, unsigned first_second,
+                                                __m512i second, __m512i third, IndicMasks &m) {
+    if (!row.chosen) {
+        if (first_second < 0xA4U || first_second >= 0xA4U + 2 * kGraphemeIndicRows) {
+            return false;
+        }
+        const uint8_t *table = kGraphemeIndicClasses.rows[(first_second - 0xA4U) >> 1];
+        row.second = _mm512_set1_epi8(static_cast<char>(first_second & 0xFEU));
+        row.low = _mm512_load_si512(table);
+        row.high = _mm512_load_si512(table + 64);
+        row.chosen = true;
+    }
+    if (_mm512_mask_cmpneq_epi8_mask(
+            e0, _mm512_and_si512(second, _mm512_set1_epi8(static_cast<char>(0xFE))), row.second) !=
+        0) {
+        return false;  // not all in the row
+    }
+    // The row's 128 code points by the second byte's low bit and the third
+    // byte's six.
+    const __m512i index = _mm512_ternarylogic_epi32(third, _mm512_slli_epi16(second, 6),
+                                                    _mm512_set1_epi8(0x3F), 0xE4);
+    const __m512i classes = _mm512_permutex2var_epi8(row.low, index, row.high);
+    if (_mm512_mask_test_epi8_mask(e0, classes,
+                                   _mm512_set1_epi8(static_cast<char>(kIndicRefused))) != 0) {
+        return false;
+    }
+    m.joins = _mm512_mask_test_epi8_mask(e0, classes, _mm512_set1_epi8(kIndicJoins));
+    m.consonants = _mm512_mask_test_epi8_mask(e0, classes, _mm512_set1_epi8(kIndicConsonant));
+    m.linkers = _mm512_mask_test_epi8_mask(e0, classes, _mm512_set1_epi8(kIndicLinker));
+    m.extends = _mm512_mask_test_epi8_mask(e0, classes, _mm512_set1_epi8(kIndicExtend));
+    return true;
+}
+
+// GB9c over a block, a bit a code point: a consonant joins a run of InCB
+// Extend and Linker before it that follows a consonant, from the run's first
+// linker on (`conjunct`). What the run at bit 0 carries from the code points
+// before the block: whether they end in one, after a consonant, with a
+// linker; or a consonant right before it.
+struct IndicRuns {
+    uint64_t after_consonant;  // the runs that follow a consonant
+    uint64_t before_linker;    // the part of each run before its first linker
+    uint64_t conjunct;
+};
+STR_SLICE_KERNEL_TARGET inline IndicRuns indic_runs(uint64_t runs, uint64_t linkers,
+                                                    uint64_t consonants, uint64_t consonant_in,
+                                                    uint64_t run_in, uint64_t conjunct_in,
+                                                    uint64_t linker_in) {
+    const uint64_t starts = runs & ~(runs << 1 | run_in);
+    const uint64_t goes_on = runs & run_in;  // bit 0: the run before goes on
+    IndicRuns r{};
+    r.after_consonant =
+        carried(runs, (starts & (consonants << 1 | consonant_in)) | (goes_on & conjunct_in));
+    const uint64_t extend_only = runs & ~linkers;
+    r.before_linker =
+        carried(extend_only, (starts & extend_only) | (goes_on & extend_only & ~linker_in));
+    r.conjunct = runs & ~r.before_linker & r.after_consonant;
+    return r;
+}
+
 // Blocks of Indic text: each code point's class from the table of its row,
 // gathered into one bit a code point in text order, so that GB9c's conjuncts
 // (a consonant, a run of InCB Extend and Linker holding a Linker, a
@@ -231,12 +309,7 @@ STR_SLICE_KERNEL_TARGET bool indic_forward_blocks(const unsigned char *&p,
     uint64_t conjunct_in = 0;  // that run follows a consonant
     uint64_t linker_in = 0;    // and holds a linker
     uint64_t continued = 0;    // continuation bytes the block must begin with
-    // The row, chosen by the first code point of the first block that has
-    // one: its second byte with the low bit cleared, and its table.
-    __m512i row_second = _mm512_setzero_si512();
-    __m512i row_low = _mm512_setzero_si512();
-    __m512i row_high = _mm512_setzero_si512();
-    bool row_chosen = false;
+    IndicRow row{};
     // Of the last block taken: where its characters begin, where the walk
     // may take over, and the clusters begun.
     uint64_t last_leads = 0;
@@ -265,65 +338,24 @@ STR_SLICE_KERNEL_TARGET bool indic_forward_blocks(const unsigned char *&p,
             return false;
         }
         continued = e0 >> 62 | e0 >> 63;
-        uint64_t joins = 0;
-        uint64_t consonants = 0;
-        uint64_t linkers = 0;
-        uint64_t extends = 0;
-        if (e0 != 0) {
-            const __m512i second = load_block(p + 1);
-            const __m512i third = load_block(p + 2);
-            if (!row_chosen) {
-                const unsigned first = p[__builtin_ctzll(e0) + 1];
-                if (first < 0xA4U || first >= 0xA4U + 2 * kGraphemeIndicRows) {
-                    break;
-                }
-                const uint8_t *row = kGraphemeIndicClasses.rows[(first - 0xA4U) >> 1];
-                row_second = _mm512_set1_epi8(static_cast<char>(first & 0xFEU));
-                row_low = _mm512_load_si512(row);
-                row_high = _mm512_load_si512(row + 64);
-                row_chosen = true;
-            }
-            if (_mm512_mask_cmpneq_epi8_mask(
-                    e0, _mm512_and_si512(second, _mm512_set1_epi8(static_cast<char>(0xFE))),
-                    row_second) != 0) {
-                break;  // not all in the row
-            }
-            // The row's 128 code points by the second byte's low bit and
-            // the third byte's six.
-            const __m512i index = _mm512_ternarylogic_epi32(third, _mm512_slli_epi16(second, 6),
-                                                            _mm512_set1_epi8(0x3F), 0xE4);
-            const __m512i classes = _mm512_permutex2var_epi8(row_low, index, row_high);
-            if (_mm512_mask_test_epi8_mask(
-                    e0, classes, _mm512_set1_epi8(static_cast<char>(kIndicRefused))) != 0) {
-                break;
-            }
-            joins = _mm512_mask_test_epi8_mask(e0, classes, _mm512_set1_epi8(kIndicJoins));
-            consonants = _mm512_mask_test_epi8_mask(e0, classes, _mm512_set1_epi8(kIndicConsonant));
-            linkers = _mm512_mask_test_epi8_mask(e0, classes, _mm512_set1_epi8(kIndicLinker));
-            extends = _mm512_mask_test_epi8_mask(e0, classes, _mm512_set1_epi8(kIndicExtend));
+        IndicMasks m;
+        if (e0 != 0 && !indic_masks(row, e0, p[__builtin_ctzll(e0) + 1], load_block(p + 1),
+                                    load_block(p + 2), m)) {
+            break;
         }
         // One bit a code point, in text order.
-        uint64_t j = _pext_u64(joins, leads);
-        uint64_t c = _pext_u64(consonants, leads);
-        uint64_t l = _pext_u64(linkers, leads);
+        uint64_t j = _pext_u64(m.joins, leads);
+        uint64_t c = _pext_u64(m.consonants, leads);
+        uint64_t l = _pext_u64(m.linkers, leads);
         uint64_t k = _pext_u64(ascii & _cvtmask64_u64(controls(x)), leads);
-        uint64_t e = _pext_u64(extends, leads);
+        uint64_t e = _pext_u64(m.extends, leads);
         general_registers(j, c, l, k, e);
         const uint64_t runs = e | l;
         const unsigned top = static_cast<unsigned>(__builtin_popcountll(leads)) - 1;
         const uint64_t all = (uint64_t{2} << top) - 1;
-        // GB9c: a consonant joins a run before it that follows a consonant,
-        // from the run's first linker on.
-        const uint64_t starts = runs & ~(runs << 1 | run_in);
-        const uint64_t goes_on = runs & run_in;  // bit 0: the run before goes on
-        const uint64_t after_consonant =
-            carried(runs, (starts & (c << 1 | consonant_in)) | (goes_on & conjunct_in));
-        const uint64_t extend_only = runs & ~l;
-        const uint64_t before_linker =
-            carried(extend_only, (starts & extend_only) | (goes_on & extend_only & ~linker_in));
-        const uint64_t conjunct = runs & ~before_linker & after_consonant;
+        const IndicRuns r = indic_runs(runs, l, c, consonant_in, run_in, conjunct_in, linker_in);
         const uint64_t joined = (j & ~(k << 1 | control_in)) |
-                                (c & (conjunct << 1 | (run_in & conjunct_in & linker_in)));
+                                (c & (r.conjunct << 1 | (run_in & conjunct_in & linker_in)));
         // Where the walk may take over: after a code point outside every run
         // that the block holds whole (not one begun at its last two bytes).
         const uint64_t ends = all & ~runs & (e0 >> 62 != 0 ? all >> 1 : all);
@@ -338,8 +370,8 @@ STR_SLICE_KERNEL_TARGET bool indic_forward_blocks(const unsigned char *&p,
         control_in = k >> top & 1U;
         consonant_in = c >> top & 1U;
         run_in = runs >> top & 1U;
-        conjunct_in = after_consonant >> top & 1U;
-        linker_in = run_in & ~(before_linker >> top) & 1U;
+        conjunct_in = r.after_consonant >> top & 1U;
+        linker_in = run_in & ~(r.before_linker >> top) & 1U;
     }
     if (last_ends != 0) {
         // Back to the end of the last block's last code point outside a run.
@@ -356,6 +388,86 @@ STR_SLICE_KERNEL_TARGET bool indic_forward_blocks(const unsigned char *&p,
     return true;
 }
 
+alignas(64) constexpr uint8_t kNextByte[64] = {
+    1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22,
+    23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44,
+    45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63, 0};
+
+// The same backward: the 64 bytes before p, of which the code points whose
+// first byte they hold, the first's boundary aside, and the boundary at p,
+// before the code point there (whose class is `after`). A code point's
+// boundary is known from the block alone once a code point outside every
+// run precedes it there; the walk takes over at the first such, so the
+// blocks go by a step that waits on the one before, one block of clusters
+// more than a block being wanted so that all 64 bytes lie inside the slice.
+STR_SLICE_KERNEL_TARGET bool indic_backward_blocks(const unsigned char *first,
+                                                   const unsigned char *&p, uint64_t &n,
+                                                   unsigned after) {
+    uint64_t after_joins = (after & kIndicJoins) != 0 ? 1 : 0;
+    uint64_t after_consonant = (after & kIndicConsonant) != 0 ? 1 : 0;
+    IndicRow row{};
+    const __m512i next = _mm512_load_si512(kNextByte);
+    constexpr uint64_t kWanted = kKernelBlock + 1;
+    while (n >= kWanted && static_cast<size_t>(p - first) >= kKernelBlock) {
+        const unsigned char *at = p - kKernelBlock;
+        const Block x = load_block(at);
+        const uint64_t ascii = ~_cvtmask64_u64(_mm512_movepi8_mask(x));
+        const uint64_t e0 =
+            _cvtmask64_u64(_mm512_cmpeq_epi8_mask(x, _mm512_set1_epi8(static_cast<char>(0xE0))));
+        const uint64_t leads =
+            ~_cvtmask64_u64(_mm512_cmplt_epi8_mask(x, _mm512_set1_epi8(static_cast<char>(0xC0))));
+        if ((leads & ~ascii & ~e0) != 0 || ~leads == 0 || ~ascii == 0 ||
+            _mm512_mask_cmpeq_epi8_mask(ascii, x, _mm512_set1_epi8('\r')) != 0) {
+            break;  // another script, a CR, or no Indic text at all
+        }
+        // From the first character that begins in the block, well-formed
+        // where the bytes after each E0 and only they are continuation bytes
+        // (the second one's range is checked with the row), and none is cut
+        // at p. The bytes before it end a character the walk checks later.
+        const uint64_t from = leads & (0 - leads);
+        if ((~leads & (0 - from)) != (e0 << 1 | e0 << 2) || e0 >> 62 != 0) {
+            return false;
+        }
+        IndicMasks m;
+        if (e0 != 0) {
+            // The zero-masking form: GCC 12 warns of the plain one's
+            // undefined source.
+            const __m512i second = _mm512_maskz_permutexvar_epi8(~__mmask64{0}, next, x);
+            const __m512i third = _mm512_maskz_permutexvar_epi8(~__mmask64{0}, next, second);
+            if (!indic_masks(row, e0, at[__builtin_ctzll(e0) + 1], second, third, m)) {
+                break;
+            }
+        }
+        uint64_t j = _pext_u64(m.joins, leads);
+        uint64_t c = _pext_u64(m.consonants, leads);
+        uint64_t l = _pext_u64(m.linkers, leads);
+        uint64_t k = _pext_u64(ascii & _cvtmask64_u64(controls(x)), leads);
+        uint64_t e = _pext_u64(m.extends, leads);
+        general_registers(j, c, l, k, e);
+        const uint64_t runs = e | l;
+        // The code point at p is bit `count`, below 64 as a block holds a
+        // three-byte character.
+        const auto count = static_cast<unsigned>(__builtin_popcountll(leads));
+        const uint64_t all = (uint64_t{1} << count) - 1;
+        const uint64_t outside = all & ~runs;
+        if (outside == 0) {
+            break;
+        }
+        const auto anchor = static_cast<unsigned>(__builtin_ctzll(outside));
+        const IndicRuns r = indic_runs(runs, l, c, 0, 0, 0, 0);
+        const uint64_t joins = j | after_joins << count;
+        const uint64_t consonants = c | after_consonant << count;
+        const uint64_t joined = (joins & ~(k << 1)) | (consonants & r.conjunct << 1);
+        // The boundaries after the anchor's, up to the one at p.
+        const uint64_t counted = ((uint64_t{2} << count) - 1) & ~((uint64_t{2} << anchor) - 1);
+        n -= static_cast<uint64_t>(__builtin_popcountll(counted & ~joined));
+        p = at + __builtin_ctzll(_pdep_u64(uint64_t{1} << anchor, leads));
+        after_joins = j >> anchor & 1U;
+        after_consonant = c >> anchor & 1U;
+    }
+    return true;
+}
+
 #undef STR_SLICE_KERNEL_TARGET
 
 }  // namespace avx512
@@ -367,7 +479,8 @@ const Utf8Kernel kAvx512Kernel = {"avx512",
                                   avx512::plain_ascii_blocks,
                                   avx512::plain_forward_blocks,
                                   avx512::plain_backward_blocks,
-                                  avx512::indic_forward_blocks};
+                                  avx512::indic_forward_blocks,
+                                  avx512::indic_backward_blocks};
 
 }  // namespace str_slice_internal
 #endif

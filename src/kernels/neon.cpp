@@ -200,6 +200,7 @@ const Utf8Kernel kNeonKernel = {"neon",
                                 neon::plain_ascii_blocks,
                                 neon::plain_forward_blocks,
                                 neon::plain_backward_blocks,
+                                nullptr,
                                 nullptr};
 
 }  // namespace str_slice_internal

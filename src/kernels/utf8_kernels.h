@@ -57,6 +57,15 @@ struct Utf8Kernel {
     // character.
     bool (*indic_forward)(const unsigned char *&p, const unsigned char *limit, uint64_t &n,
                           unsigned before);
+    // The same backward, null with indic_forward: p starts on a character's
+    // first byte (the text's end aside), whose class to the rules is `after`
+    // (kIndicJoins, kIndicConsonant or 0), and moves back over blocks while
+    // more than a block of clusters is wanted, counting off n the clusters
+    // that begin from after the first code point outside a run in each block
+    // up to p (the one at p too), and stopping on that code point's first
+    // byte; nothing before first is read.
+    bool (*indic_backward)(const unsigned char *first, const unsigned char *&p, uint64_t &n,
+                           unsigned after);
 };
 
 // For indic_forward's `before`: the code point before is a control, after

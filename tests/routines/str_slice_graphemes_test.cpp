@@ -745,7 +745,8 @@ TEST_P(IllFormedBytes, AmongWholeBlocksOfPlainCharacters) {
 // Where the AVX-512 kernel takes blocks of Indic text: the bad bytes, and
 // Devanagari cut short or with a continuation byte too many, at every offset
 // of a block after Devanagari conjuncts, with more clusters after them than
-// before. A walk that passed over them would find the slice; it must refuse.
+// before, and more than a block of clusters after them wanted from the end. A
+// walk that passed over them would find the slice; it must refuse.
 TEST(StrSliceGraphemes, IllFormedAmongIndicBlocks) {
     const std::string unit = "\u0915\u094D\u0924\u093F ";  // two clusters
     std::vector<std::string> bad;
@@ -763,10 +764,10 @@ TEST(StrSliceGraphemes, IllFormedAmongIndicBlocks) {
     for (const std::string &b : bad) {
         for (size_t pad = 0; pad < unit.size(); pad++) {
             std::string bytes(pad, 'a');
-            for (int i = 0; i < 16; i++) {
+            for (int i = 0; i < 48; i++) {
                 bytes += unit;
             }
-            const auto before = static_cast<int64_t>(pad + 32);
+            const auto before = static_cast<int64_t>(pad + 96);
             bytes += b;
             bytes += after;
             const ExactBuffer buf(bytes);
@@ -787,6 +788,28 @@ TEST(StrSliceGraphemes, IllFormedAmongIndicBlocks) {
             size_t to = 0;
             EXPECT_EQ(str_span_graphemes_n(buf.data, bytes.size(), 0, before - 1, &from, &to), 1)
                 << where.str();
+        }
+        // From the end, over the 120 clusters after them and on, with 0 to 63
+        // letters after those, so that the blocks walked back meet the bad
+        // bytes at every offset.
+        for (size_t tail = 0; tail < 64; tail++) {
+            std::string bytes;
+            for (int i = 0; i < 48; i++) {
+                bytes += unit;
+            }
+            bytes += b;
+            bytes += after;
+            bytes += std::string(tail, 'b');
+            const ExactBuffer buf(bytes);
+            const auto t = static_cast<int64_t>(tail);
+            const std::string where =
+                "tail " + std::to_string(tail) + ", bad " + std::to_string(b.size()) + " bytes";
+            expect_null(str_slice_graphemes_n(buf.data, bytes.size(), -200 - t, -1),
+                        "_n back " + where);
+            size_t from = 0;
+            size_t to = 0;
+            EXPECT_EQ(str_span_graphemes_n(buf.data, bytes.size(), -119 - t, -1, &from, &to), 1)
+                << "back " << where;
         }
     }
 }

@@ -276,6 +276,7 @@ const Utf8Kernel kCounting = {
     str_slice_internal::no_plain_forward,
     str_slice_internal::no_plain_backward,
     nullptr,
+    nullptr,
 };
 
 TEST(Selection, WalksKeepTheKernelGiven) {
