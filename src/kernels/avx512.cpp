@@ -212,6 +212,27 @@ inline void general_registers(Values &...values) {
     (general_register(values), ...);
 }
 
+// Where a block's ASCII bytes, E0 leads and characters' first bytes are,
+// kept as plain integers (the bit arithmetic on them then runs on the
+// general registers, not on the mask registers and back); `taken` where it
+// holds no other lead and no CR, which may join what follows it.
+struct IndicLeads {
+    uint64_t ascii;
+    uint64_t e0;
+    uint64_t leads;
+    bool taken;
+};
+STR_SLICE_KERNEL_TARGET inline IndicLeads indic_leads(const Block &x) {
+    IndicLeads b{};
+    b.ascii = ~_cvtmask64_u64(_mm512_movepi8_mask(x));
+    b.e0 = _cvtmask64_u64(_mm512_cmpeq_epi8_mask(x, _mm512_set1_epi8(static_cast<char>(0xE0))));
+    // Signed, the bytes below C0 are 80 to BF.
+    b.leads = ~_cvtmask64_u64(_mm512_cmplt_epi8_mask(x, _mm512_set1_epi8(static_cast<char>(0xC0))));
+    b.taken = (b.leads & ~b.ascii & ~b.e0) == 0 &&
+              _mm512_mask_cmpeq_epi8_mask(b.ascii, x, _mm512_set1_epi8('\r')) == 0;
+    return b;
+}
+
 // The row of kGraphemeIndicClasses a walk over Indic blocks goes by, chosen
 // by the first code point of the first block that has one and kept in
 // registers: its second byte with the low bit cleared, and its table.
@@ -262,6 +283,26 @@ STR_SLICE_KERNEL_TARGET inline bool indic_masks(IndicRow &row, uint64_t e0, unsi
     m.linkers = _mm512_mask_test_epi8_mask(e0, classes, _mm512_set1_epi8(kIndicLinker));
     m.extends = _mm512_mask_test_epi8_mask(e0, classes, _mm512_set1_epi8(kIndicExtend));
     return true;
+}
+
+// The classes gathered into one bit a code point, in text order, and the
+// runs of InCB Extend and Linker.
+struct IndicBits {
+    uint64_t joins;
+    uint64_t consonants;
+    uint64_t linkers;
+    uint64_t controls;
+    uint64_t runs;
+};
+STR_SLICE_KERNEL_TARGET inline IndicBits indic_bits(const IndicMasks &m, uint64_t controls_at,
+                                                    uint64_t leads) {
+    uint64_t j = _pext_u64(m.joins, leads);
+    uint64_t c = _pext_u64(m.consonants, leads);
+    uint64_t l = _pext_u64(m.linkers, leads);
+    uint64_t k = _pext_u64(controls_at, leads);
+    uint64_t e = _pext_u64(m.extends, leads);
+    general_registers(j, c, l, k, e);
+    return {j, c, l, k, e | l};
 }
 
 // GB9c over a block, a bit a code point: a consonant joins a run of InCB
@@ -318,18 +359,13 @@ STR_SLICE_KERNEL_TARGET bool indic_forward_blocks(const unsigned char *&p,
     constexpr uint64_t kWanted = kKernelBlock + 2;
     while (n >= kWanted && static_cast<size_t>(limit - p) >= kWanted) {
         const Block x = load_block(p);
-        // Kept as plain integers: the bit arithmetic below runs on the
-        // general registers, not on the mask registers and back.
-        const uint64_t ascii = ~_cvtmask64_u64(_mm512_movepi8_mask(x));
-        const uint64_t e0 =
-            _cvtmask64_u64(_mm512_cmpeq_epi8_mask(x, _mm512_set1_epi8(static_cast<char>(0xE0))));
-        // Signed, the bytes below C0 are 80 to BF.
-        const uint64_t leads =
-            ~_cvtmask64_u64(_mm512_cmplt_epi8_mask(x, _mm512_set1_epi8(static_cast<char>(0xC0))));
-        if ((leads & ~ascii & ~e0) != 0 ||
-            _mm512_mask_cmpeq_epi8_mask(ascii, x, _mm512_set1_epi8('\r')) != 0) {
+        const IndicLeads at_x = indic_leads(x);
+        if (!at_x.taken) {
             break;  // another script, or a CR, which may join what follows
         }
+        const uint64_t ascii = at_x.ascii;
+        const uint64_t e0 = at_x.e0;
+        const uint64_t leads = at_x.leads;
         // With no other leads, the text is well-formed where the bytes after
         // each E0 and only they are continuation bytes (the second one's
         // range is checked below with the row): bits 0 and 1 continue a
@@ -343,22 +379,17 @@ STR_SLICE_KERNEL_TARGET bool indic_forward_blocks(const unsigned char *&p,
                                     load_block(p + 2), m)) {
             break;
         }
-        // One bit a code point, in text order.
-        uint64_t j = _pext_u64(m.joins, leads);
-        uint64_t c = _pext_u64(m.consonants, leads);
-        uint64_t l = _pext_u64(m.linkers, leads);
-        uint64_t k = _pext_u64(ascii & _cvtmask64_u64(controls(x)), leads);
-        uint64_t e = _pext_u64(m.extends, leads);
-        general_registers(j, c, l, k, e);
-        const uint64_t runs = e | l;
+        const IndicBits b = indic_bits(m, ascii & _cvtmask64_u64(controls(x)), leads);
         const unsigned top = static_cast<unsigned>(__builtin_popcountll(leads)) - 1;
         const uint64_t all = (uint64_t{2} << top) - 1;
-        const IndicRuns r = indic_runs(runs, l, c, consonant_in, run_in, conjunct_in, linker_in);
-        const uint64_t joined = (j & ~(k << 1 | control_in)) |
-                                (c & (r.conjunct << 1 | (run_in & conjunct_in & linker_in)));
+        const IndicRuns r = indic_runs(b.runs, b.linkers, b.consonants, consonant_in, run_in,
+                                       conjunct_in, linker_in);
+        const uint64_t joined =
+            (b.joins & ~(b.controls << 1 | control_in)) |
+            (b.consonants & (r.conjunct << 1 | (run_in & conjunct_in & linker_in)));
         // Where the walk may take over: after a code point outside every run
         // that the block holds whole (not one begun at its last two bytes).
-        const uint64_t ends = all & ~runs & (e0 >> 62 != 0 ? all >> 1 : all);
+        const uint64_t ends = all & ~b.runs & (e0 >> 62 != 0 ? all >> 1 : all);
         if (ends == 0) {
             break;
         }
@@ -367,9 +398,9 @@ STR_SLICE_KERNEL_TARGET bool indic_forward_blocks(const unsigned char *&p,
         last_begun = all & ~joined;
         n -= static_cast<uint64_t>(__builtin_popcountll(last_begun));
         p += kKernelBlock;
-        control_in = k >> top & 1U;
-        consonant_in = c >> top & 1U;
-        run_in = runs >> top & 1U;
+        control_in = b.controls >> top & 1U;
+        consonant_in = b.consonants >> top & 1U;
+        run_in = b.runs >> top & 1U;
         conjunct_in = r.after_consonant >> top & 1U;
         linker_in = run_in & ~(r.before_linker >> top) & 1U;
     }
@@ -411,15 +442,13 @@ STR_SLICE_KERNEL_TARGET bool indic_backward_blocks(const unsigned char *first,
     while (n >= kWanted && static_cast<size_t>(p - first) >= kKernelBlock) {
         const unsigned char *at = p - kKernelBlock;
         const Block x = load_block(at);
-        const uint64_t ascii = ~_cvtmask64_u64(_mm512_movepi8_mask(x));
-        const uint64_t e0 =
-            _cvtmask64_u64(_mm512_cmpeq_epi8_mask(x, _mm512_set1_epi8(static_cast<char>(0xE0))));
-        const uint64_t leads =
-            ~_cvtmask64_u64(_mm512_cmplt_epi8_mask(x, _mm512_set1_epi8(static_cast<char>(0xC0))));
-        if ((leads & ~ascii & ~e0) != 0 || ~leads == 0 || ~ascii == 0 ||
-            _mm512_mask_cmpeq_epi8_mask(ascii, x, _mm512_set1_epi8('\r')) != 0) {
+        const IndicLeads at_x = indic_leads(x);
+        if (!at_x.taken || ~at_x.leads == 0 || ~at_x.ascii == 0) {
             break;  // another script, a CR, or no Indic text at all
         }
+        const uint64_t ascii = at_x.ascii;
+        const uint64_t e0 = at_x.e0;
+        const uint64_t leads = at_x.leads;
         // From the first character that begins in the block, well-formed
         // where the bytes after each E0 and only they are continuation bytes
         // (the second one's range is checked with the row), and none is cut
@@ -438,32 +467,26 @@ STR_SLICE_KERNEL_TARGET bool indic_backward_blocks(const unsigned char *first,
                 break;
             }
         }
-        uint64_t j = _pext_u64(m.joins, leads);
-        uint64_t c = _pext_u64(m.consonants, leads);
-        uint64_t l = _pext_u64(m.linkers, leads);
-        uint64_t k = _pext_u64(ascii & _cvtmask64_u64(controls(x)), leads);
-        uint64_t e = _pext_u64(m.extends, leads);
-        general_registers(j, c, l, k, e);
-        const uint64_t runs = e | l;
+        const IndicBits b = indic_bits(m, ascii & _cvtmask64_u64(controls(x)), leads);
         // The code point at p is bit `count`, below 64 as a block holds a
         // three-byte character.
         const auto count = static_cast<unsigned>(__builtin_popcountll(leads));
         const uint64_t all = (uint64_t{1} << count) - 1;
-        const uint64_t outside = all & ~runs;
+        const uint64_t outside = all & ~b.runs;
         if (outside == 0) {
             break;
         }
         const auto anchor = static_cast<unsigned>(__builtin_ctzll(outside));
-        const IndicRuns r = indic_runs(runs, l, c, 0, 0, 0, 0);
-        const uint64_t joins = j | after_joins << count;
-        const uint64_t consonants = c | after_consonant << count;
-        const uint64_t joined = (joins & ~(k << 1)) | (consonants & r.conjunct << 1);
+        const IndicRuns r = indic_runs(b.runs, b.linkers, b.consonants, 0, 0, 0, 0);
+        const uint64_t joins = b.joins | after_joins << count;
+        const uint64_t consonants = b.consonants | after_consonant << count;
+        const uint64_t joined = (joins & ~(b.controls << 1)) | (consonants & r.conjunct << 1);
         // The boundaries after the anchor's, up to the one at p.
         const uint64_t counted = ((uint64_t{2} << count) - 1) & ~((uint64_t{2} << anchor) - 1);
         n -= static_cast<uint64_t>(__builtin_popcountll(counted & ~joined));
         p = at + __builtin_ctzll(_pdep_u64(uint64_t{1} << anchor, leads));
-        after_joins = j >> anchor & 1U;
-        after_consonant = c >> anchor & 1U;
+        after_joins = b.joins >> anchor & 1U;
+        after_consonant = b.consonants >> anchor & 1U;
     }
     return true;
 }
