@@ -107,7 +107,8 @@ const Utf8Kernel kSse2Kernel = {"sse2",
                                 sse2::plain_ascii_blocks,
                                 no_plain_forward,
                                 no_plain_backward,
-                                nullptr, nullptr};
+                                nullptr,
+                                nullptr};
 
 }  // namespace str_slice_internal
 #endif
