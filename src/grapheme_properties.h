@@ -137,6 +137,21 @@ struct GraphemeIndicClasses {
 };
 extern const GraphemeIndicClasses kGraphemeIndicClasses;
 
+// For the AVX-512 kernel's blocks of emoji sequences: Extended_Pictographic
+// of U+1F000 + k at bit (k & 7) of byte k >> 3 (see emoji_pictographs in
+// the generator); the block's regional indicators and skin tones, its only
+// other properties, by range. 512 bytes more.
+constexpr uint32_t kGraphemeEmojiFirst = 0x1F000;
+constexpr uint32_t kGraphemeEmojiCount = 4096;
+struct GraphemeEmojiPictographs {
+    alignas(64) uint8_t bits[512];
+};
+extern const GraphemeEmojiPictographs kGraphemeEmojiPictographs;
+constexpr uint32_t kGraphemeFlagFirst = 0x1F1E6;
+constexpr uint32_t kGraphemeFlagLast = 0x1F1FF;
+constexpr uint32_t kGraphemeSkinToneFirst = 0x1F3FB;
+constexpr uint32_t kGraphemeSkinToneLast = 0x1F3FF;
+
 }  // namespace str_slice_internal
 
 #endif

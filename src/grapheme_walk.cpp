@@ -566,56 +566,69 @@ const char *walk_forward(Ahead &ahead, const char *p, uint64_t n, GraphemeReach 
     // a block are read with it.
     uint64_t plain_from = 3;
     unsigned refusals = 0;
-    const bool indic_steps = kernel.indic_forward != nullptr;
-    uint64_t indic_from = 3;
-    unsigned indic_refusals = 0;
-    // Which block step goes first: the Indic one in text that begins in its
-    // rows or after it took blocks, until it refuses one, so that Thai, whose
-    // marks the plain blocks take too, goes the faster way, and other text
-    // pays for no Indic try.
-    bool indic_first =
-        cp >= kGraphemeIndicFirst && cp < kGraphemeIndicFirst + 128 * kGraphemeIndicRows;
+    // Blocks whose code points join by rules that look back (Indic
+    // conjuncts, emoji sequences), where the kernel has them; each kind
+    // with its own retry schedule.
+    struct JoiningSteps {
+        bool (*step)(const unsigned char *&, const unsigned char *, uint64_t &, unsigned);
+        uint64_t from;
+        unsigned refusals;
+    };
+    JoiningSteps indic{kernel.indic_forward, 3, 0};
+    JoiningSteps emoji{kernel.emoji_forward, 3, 0};
+    // Which block step goes first: the one for the text a walk begins in, or
+    // the one that took the last blocks, until it refuses one, so that Thai,
+    // whose marks the plain blocks take too, goes the faster way, and other
+    // text pays for no other try.
+    enum class Kind { plain, indic, emoji };
+    Kind first = Kind::plain;
+    if (cp >= kGraphemeIndicFirst && cp < kGraphemeIndicFirst + 128 * kGraphemeIndicRows) {
+        first = Kind::indic;
+    } else if (cp >= kGraphemeEmojiFirst && cp < kGraphemeEmojiFirst + kGraphemeEmojiCount) {
+        first = Kind::emoji;
+    }
     enum class Blocks { none, taken, ill_formed };
     for (;;) {
         const auto walked = static_cast<uint64_t>(q - p);
-        // Whole blocks of Indic text, where the kernel has them: from a code
-        // point that carries nothing past itself, as its class tells the
-        // kernel (elsewhere, the next code point is tried).
-        const auto indic_blocks = [&]() {
-            if (!indic_steps || n - found <= kKernelBlock || walked < indic_from) {
+        // From a code point that carries nothing past itself, as its class
+        // tells the kernel (elsewhere, the next code point is tried).
+        const auto joining_blocks = [&](JoiningSteps &steps, Kind kind) {
+            if (steps.step == nullptr || n - found <= kKernelBlock || walked < steps.from) {
                 return Blocks::none;
             }
             const size_t room = ahead.room(q, n - found, kKernelBlock);
             if (room < kKernelBlock) {
-                indic_from = walked + (kKernelBlock << indic_refusals);
+                steps.from = walked + (kKernelBlock << steps.refusals);
                 return Blocks::none;
             }
             const uint8_t last = properties_before(q);
             if (gcb(last) == kGcbCR || gcb(last) == kGcbPrepend ||
                 state != kForward.next[kStart + last]) {
-                indic_from = walked + 1;
+                steps.from = walked + 1;
                 return Blocks::none;
             }
             const auto *at = reinterpret_cast<const unsigned char *>(q);
             const uint64_t wanted = n - found - 1;
             uint64_t beyond = wanted;
             const unsigned before = (incb(last) == kIncbConsonant ? kIndicConsonant : 0U) |
-                                    (is_control(gcb(last)) ? kIndicAfterControl : 0U);
-            if (!kernel.indic_forward(at, at + room, beyond, before)) {
+                                    (is_control(gcb(last)) ? kIndicAfterControl : 0U) |
+                                    ((last & kExtPict) != 0 ? kEmojiAfterPictograph : 0U) |
+                                    (gcb(last) == kGcbRegionalIndicator ? kEmojiAfterFlag : 0U);
+            if (!steps.step(at, at + room, beyond, before)) {
                 return Blocks::ill_formed;
             }
             const char *to = reinterpret_cast<const char *>(at);
             if (to == q) {
-                indic_from = walked + (kKernelBlock << indic_refusals);
-                indic_refusals += indic_refusals < kPlainRetryShifts ? 1 : 0;
-                indic_first = false;
+                steps.from = walked + (kKernelBlock << steps.refusals);
+                steps.refusals += steps.refusals < kPlainRetryShifts ? 1 : 0;
+                first = first == kind ? Kind::plain : first;
                 return Blocks::none;
             }
             found += wanted - beyond;
             state = kForward.next[kStart + properties_before(to)];
             q = to;
-            indic_refusals = 0;
-            indic_first = true;
+            steps.refusals = 0;
+            first = kind;
             return Blocks::taken;
         };
         // Whole blocks of characters that are each a cluster of their own or
@@ -656,9 +669,19 @@ const char *walk_forward(Ahead &ahead, const char *p, uint64_t n, GraphemeReach 
             refusals = 0;
             return Blocks::taken;
         };
-        Blocks blocks = indic_first ? indic_blocks() : plain_blocks();
-        if (blocks == Blocks::none) {
-            blocks = indic_first ? plain_blocks() : indic_blocks();
+        const auto blocks_of = [&](Kind kind) {
+            return kind == Kind::plain   ? plain_blocks()
+                   : kind == Kind::indic ? joining_blocks(indic, kind)
+                                         : joining_blocks(emoji, kind);
+        };
+        const Kind tried = first;
+        Blocks blocks = blocks_of(tried);
+        constexpr Kind kKinds[] = {Kind::plain, Kind::indic, Kind::emoji};
+        for (const Kind kind : kKinds) {
+            if (blocks != Blocks::none) {
+                break;
+            }
+            blocks = kind == tried ? Blocks::none : blocks_of(kind);
         }
         if (blocks == Blocks::ill_formed) {
             return nullptr;
@@ -672,8 +695,13 @@ const char *walk_forward(Ahead &ahead, const char *p, uint64_t n, GraphemeReach 
         uint64_t steps =
             !kStretches || n - found < Ahead::kStretchFrom ? 0 : ahead.free_steps(q, n - found);
         if (plain_steps && n - found > kKernelBlock && steps > 0) {
-            const uint64_t next_try =
-                indic_steps && indic_from < plain_from ? indic_from : plain_from;
+            uint64_t next_try = plain_from;
+            const JoiningSteps *joinings[] = {&indic, &emoji};
+            for (const JoiningSteps *joining : joinings) {
+                if (joining->step != nullptr && joining->from < next_try) {
+                    next_try = joining->from;
+                }
+            }
             const uint64_t until = next_try > walked ? next_try - walked : 1;
             steps = steps < until ? steps : until;
         }

@@ -262,6 +262,32 @@ def indic_classes(table):
     return classes
 
 
+# In emoji's block, U+1F000 to U+1FFFF, the AVX-512 kernel's blocks of emoji
+# sequences find Extended_Pictographic by a bit a code point, and the other
+# properties by these ranges, the only ones the block holds.
+FLAGS = (0x1F1E6, 0x1F1FF, GCB["Regional_Indicator"])
+SKIN_TONES = (0x1F3FB, 0x1F3FF, GCB["Extend"] | INCB["Extend"])
+
+
+def emoji_pictographs(table):
+    """Bit (cp & 7) of byte (cp >> 3 & 0x1FF) where U+1F000 + cp is
+    Extended_Pictographic. Every other code point of the block must have no
+    property but the regional indicators' and the skin tones' of FLAGS and
+    SKIN_TONES; a Unicode version where that fails needs the kernel changed."""
+    bits = bytearray(EMOJI_LEN // 8)
+    for k in range(EMOJI_LEN):
+        cp, props = EMOJI_START + k, table[EMOJI_START + k]
+        if props == EXT_PICT:
+            bits[k >> 3] |= 1 << (k & 7)
+            continue
+        expected = next((value for first, last, value in (FLAGS, SKIN_TONES)
+                         if first <= cp <= last), 0)
+        if props != expected:
+            sys.exit(f"U+{cp:04X}: properties 0x{props:02X} in emoji's block, 0x{expected:02X} "
+                     "expected by the emoji blocks")
+    return bits
+
+
 def row_ranges(lead_entry):
     """A three-byte lead's exception rows' third-byte ranges: the first row's
     two, the second's one."""
@@ -420,6 +446,21 @@ struct GraphemeIndicClasses {{
 }};
 extern const GraphemeIndicClasses kGraphemeIndicClasses;
 
+// For the AVX-512 kernel's blocks of emoji sequences: Extended_Pictographic
+// of U+{emoji_start:X} + k at bit (k & 7) of byte k >> 3 (see emoji_pictographs in
+// the generator); the block's regional indicators and skin tones, its only
+// other properties, by range. {pictographs_len} bytes more.
+constexpr uint32_t kGraphemeEmojiFirst = 0x{emoji_start:X};
+constexpr uint32_t kGraphemeEmojiCount = {emoji_len};
+struct GraphemeEmojiPictographs {{
+    alignas(64) uint8_t bits[{pictographs_len}];
+}};
+extern const GraphemeEmojiPictographs kGraphemeEmojiPictographs;
+constexpr uint32_t kGraphemeFlagFirst = 0x{flag_first:X};
+constexpr uint32_t kGraphemeFlagLast = 0x{flag_last:X};
+constexpr uint32_t kGraphemeSkinToneFirst = 0x{skin_first:X};
+constexpr uint32_t kGraphemeSkinToneLast = 0x{skin_last:X};
+
 }}  // namespace str_slice_internal
 
 #endif
@@ -472,6 +513,7 @@ def main():
                  for k in range(2)]
     two_left_out, two_joining = two_byte_bits(table)
     indic = indic_classes(table)
+    pictographs = emoji_pictographs(table)
     index_type = "uint8_t" if index_bytes == 1 else "uint16_t"
     gcb = "\n".join(f"    kGcb{name.replace('_', '')} = {value}," for name, value in GCB.items())
     (args.out / "grapheme_properties.h").write_text(HEADER.format(
@@ -486,7 +528,9 @@ def main():
         indic_first=INDIC_FIRST, indic_last=INDIC_FIRST + INDIC_ROWS * 128 - 1,
         indic_rows=INDIC_ROWS, indic_len=INDIC_ROWS * 128, indic_joins=INDIC_JOINS,
         indic_consonant=INDIC_CONSONANT, indic_linker=INDIC_LINKER,
-        indic_extend=INDIC_EXTEND, indic_refused=INDIC_REFUSED),
+        indic_extend=INDIC_EXTEND, indic_refused=INDIC_REFUSED,
+        pictographs_len=len(pictographs), flag_first=FLAGS[0], flag_last=FLAGS[1],
+        skin_first=SKIN_TONES[0], skin_last=SKIN_TONES[1]),
         encoding="utf-8")
     lines = [
         f"// Grapheme cluster properties of every code point, Unicode {version}.",
@@ -557,6 +601,10 @@ def main():
         *(line for row in range(INDIC_ROWS)
           for line in ["    {", *("    " + text for text in rows(indic[row * 128:row * 128 + 128], 32)),
                        "    },"]),
+        "}};",
+        "",
+        "const GraphemeEmojiPictographs kGraphemeEmojiPictographs = {{",
+        *("    " + line for line in rows(pictographs, 16)),
         "}};",
         "// clang-format on",
         "",

@@ -335,6 +335,7 @@ const Utf8Kernel kAvx2Kernel = {"avx2",
                                 avx2::plain_forward_blocks,
                                 avx2::plain_backward_blocks,
                                 nullptr,
+                                nullptr,
                                 nullptr};
 
 }  // namespace str_slice_internal

@@ -331,6 +331,25 @@ STR_SLICE_KERNEL_TARGET inline IndicRuns indic_runs(uint64_t runs, uint64_t link
     return r;
 }
 
+// Where blocks went by a fixed step past the code points the walk can take
+// over from: back from the end of the last block taken (p) to the end of its
+// last code point at `ends`, giving n back the clusters begun after it.
+STR_SLICE_KERNEL_TARGET inline void hand_back(const unsigned char *&p, uint64_t &n, uint64_t leads,
+                                              uint64_t ends, uint64_t begun) {
+    if (ends == 0) {
+        return;
+    }
+    const auto last = static_cast<unsigned>(63 - __builtin_clzll(ends));
+    const uint64_t after = begun >> last >> 1;
+    if (after != 0) {
+        n += static_cast<uint64_t>(__builtin_popcountll(after));
+    }
+    if (last + 1 < static_cast<unsigned>(__builtin_popcountll(leads))) {
+        p -= kKernelBlock -
+             static_cast<size_t>(__builtin_ctzll(_pdep_u64(uint64_t{2} << last, leads)));
+    }
+}
+
 // Blocks of Indic text: each code point's class from the table of its row,
 // gathered into one bit a code point in text order, so that GB9c's conjuncts
 // (a consonant, a run of InCB Extend and Linker holding a Linker, a
@@ -404,18 +423,7 @@ STR_SLICE_KERNEL_TARGET bool indic_forward_blocks(const unsigned char *&p,
         conjunct_in = r.after_consonant >> top & 1U;
         linker_in = run_in & ~(r.before_linker >> top) & 1U;
     }
-    if (last_ends != 0) {
-        // Back to the end of the last block's last code point outside a run.
-        const auto last = static_cast<unsigned>(63 - __builtin_clzll(last_ends));
-        const uint64_t after = last_begun >> last >> 1;
-        if (after != 0) {
-            n += static_cast<uint64_t>(__builtin_popcountll(after));
-        }
-        if (last + 1 < static_cast<unsigned>(__builtin_popcountll(last_leads))) {
-            p -= kKernelBlock -
-                 static_cast<size_t>(__builtin_ctzll(_pdep_u64(uint64_t{2} << last, last_leads)));
-        }
-    }
+    hand_back(p, n, last_leads, last_ends, last_begun);
     return true;
 }
 
@@ -491,6 +499,205 @@ STR_SLICE_KERNEL_TARGET bool indic_backward_blocks(const unsigned char *first,
     return true;
 }
 
+// The third and fourth bytes of F0 9F characters, as a block holds them.
+constexpr uint8_t third_byte(uint32_t cp) {
+    return static_cast<uint8_t>(0x80U | (cp >> 6 & 0x3FU));
+}
+constexpr uint8_t fourth_byte(uint32_t cp) {
+    return static_cast<uint8_t>(0x80U | (cp & 0x3FU));
+}
+// Each range ends its row of 64, so a third byte and a least fourth say it.
+static_assert(third_byte(kGraphemeFlagFirst) == third_byte(kGraphemeFlagLast) &&
+                  (kGraphemeFlagLast & 0x3FU) == 0x3FU,
+              "the regional indicators must end their row");
+static_assert(third_byte(kGraphemeSkinToneFirst) == third_byte(kGraphemeSkinToneLast) &&
+                  (kGraphemeSkinToneLast & 0x3FU) == 0x3FU,
+              "the skin tones must end their row");
+
+alignas(16) constexpr uint8_t kEmojiSecond[16] = {0x9F, 0, 0x80, 0, 0, 0, 0, 0,
+                                                  0,    0, 0,    0, 0, 0, 0, 0xB8};
+alignas(16) constexpr uint8_t kEmojiThird[16] = {0, 0, 0x8D, 0, 0, 0, 0, 0,
+                                                 0, 0, 0,    0, 0, 0, 0, 0x8F};
+
+// By a third byte's low six bits, the fourth byte where the regional
+// indicators or the skin tones begin in its row; C0 elsewhere. The two rows
+// differ in bit 3.
+constexpr uint8_t kSkinToneRowBit = 0x08;
+static_assert((third_byte(kGraphemeSkinToneFirst) & kSkinToneRowBit) != 0 &&
+                  (third_byte(kGraphemeFlagFirst) & kSkinToneRowBit) == 0,
+              "the rows must differ in kSkinToneRowBit");
+struct RangedRows {
+    alignas(64) uint8_t first[64];
+};
+constexpr RangedRows ranged_rows() {
+    RangedRows r{};
+    for (uint8_t &b : r.first) {
+        b = 0xC0;
+    }
+    r.first[third_byte(kGraphemeFlagFirst) & 0x3F] = fourth_byte(kGraphemeFlagFirst);
+    r.first[third_byte(kGraphemeSkinToneFirst) & 0x3F] = fourth_byte(kGraphemeSkinToneFirst);
+    return r;
+}
+constexpr RangedRows kEmojiRanged = ranged_rows();
+
+// Where the F0 9F characters at `f0` are Extended_Pictographic, by the
+// bitmap: byte (third & 0x3F) << 3 | fourth >> 3 & 7, a 512-byte table in
+// four 128-byte lookups, and bit fourth & 7.
+struct Pictographs {
+    __m512i table[8];
+};
+STR_SLICE_KERNEL_TARGET inline uint64_t pictographs_at(const Pictographs &t, uint64_t f0,
+                                                       __m512i third, __m512i fourth) {
+    const __m512i index = _mm512_ternarylogic_epi32(
+        _mm512_slli_epi16(third, 3), _mm512_srli_epi16(fourth, 3), _mm512_set1_epi8(0x78), 0xE4);
+    const __m512i q0 = _mm512_permutex2var_epi8(t.table[0], index, t.table[1]);
+    const __m512i q1 = _mm512_permutex2var_epi8(t.table[2], index, t.table[3]);
+    const __m512i q2 = _mm512_permutex2var_epi8(t.table[4], index, t.table[5]);
+    const __m512i q3 = _mm512_permutex2var_epi8(t.table[6], index, t.table[7]);
+    const __mmask64 odd = _mm512_test_epi8_mask(third, _mm512_set1_epi8(0x10));
+    const __mmask64 upper = _mm512_test_epi8_mask(third, _mm512_set1_epi8(0x20));
+    const __m512i bytes = _mm512_mask_blend_epi8(upper, _mm512_mask_blend_epi8(odd, q0, q1),
+                                                 _mm512_mask_blend_epi8(odd, q2, q3));
+    const __m512i bit = lookup16(kBitOf, _mm512_and_si512(fourth, _mm512_set1_epi8(7)));
+    return _cvtmask64_u64(_mm512_mask_test_epi8_mask(f0, bytes, bit));
+}
+
+// Blocks of emoji sequences: ASCII but CR, the code points of emoji's block
+// (F0 9F), ZWJ and VS16, each code point's class gathered into one bit a
+// code point in text order, as for Indic text. GB9 joins the marks (VS16,
+// the skin tones, ZWJ) to what precedes them but a control; GB11 a
+// pictograph to a ZWJ that ends a pictograph's sequence, found by a carry
+// across each run of marks that no pictograph begins; GB12/13 the second of
+// each pair of regional indicators, by the parity of where its run begins.
+// A block owns the code points whose first byte it holds (the three bytes
+// after it are read, so three more clusters than a block must be wanted)
+// and carries four bits to the next, so the blocks go by a fixed step; the
+// walk is given back what follows the last code point that carries nothing
+// past itself.
+STR_SLICE_KERNEL_TARGET bool emoji_forward_blocks(const unsigned char *&p,
+                                                  const unsigned char *limit, uint64_t &n,
+                                                  unsigned before) {
+    uint64_t control_in = (before & kEmojiAfterControl) != 0 ? 1 : 0;
+    uint64_t sequence_in = (before & kEmojiAfterPictograph) != 0 ? 1 : 0;  // a pictograph_at, marks
+    uint64_t zwj_in = 0;  // a ZWJ ends a pictograph_at's sequence
+    uint64_t flag_in = (before & kEmojiAfterFlag) != 0 ? 1 : 0;  // a flag_at's first half
+    uint64_t continued = 0;  // continuation bytes the block must begin with
+    Pictographs table{};
+    bool loaded = false;
+    uint64_t last_leads = 0;
+    uint64_t last_ends = 0;
+    uint64_t last_begun = 0;
+    constexpr uint64_t kEven = 0x5555555555555555U;
+    constexpr uint64_t kWanted = kKernelBlock + 3;
+    while (n >= kWanted && static_cast<size_t>(limit - p) >= kWanted) {
+        const Block x = load_block(p);
+        uint64_t ascii = ~_cvtmask64_u64(_mm512_movepi8_mask(x));
+        // Signed, the bytes below C0 are 80 to BF.
+        uint64_t leads =
+            ~_cvtmask64_u64(_mm512_cmplt_epi8_mask(x, _mm512_set1_epi8(static_cast<char>(0xC0))));
+        uint64_t f0 =
+            _cvtmask64_u64(_mm512_cmpeq_epi8_mask(x, _mm512_set1_epi8(static_cast<char>(0xF0))));
+        uint64_t e2 =
+            _cvtmask64_u64(_mm512_cmpeq_epi8_mask(x, _mm512_set1_epi8(static_cast<char>(0xE2))));
+        uint64_t ef =
+            _cvtmask64_u64(_mm512_cmpeq_epi8_mask(x, _mm512_set1_epi8(static_cast<char>(0xEF))));
+        general_registers(ascii, leads, f0, e2, ef);
+        const uint64_t three = e2 | ef;
+        if ((leads & ~ascii & ~f0 & ~three) != 0 ||
+            _mm512_mask_cmpeq_epi8_mask(ascii, x, _mm512_set1_epi8('\r')) != 0) {
+            break;  // another character, or a CR, which may join what follows
+        }
+        // With these leads alone, well-formed where the bytes after each and
+        // only they are continuation bytes; bits 0 to 2 continue a character
+        // begun in the block before.
+        if (~leads != (f0 << 1 | f0 << 2 | f0 << 3 | three << 1 | three << 2 | continued)) {
+            return false;
+        }
+        uint64_t pictograph_at = 0;
+        uint64_t flag_at = 0;
+        uint64_t mark_at = 0;
+        uint64_t zwj_at = 0;
+        if ((f0 | three) != 0) {
+            // The bytes each lead must be followed by, by its low nibble:
+            // F0 9F, E2 80 8D (ZWJ), EF B8 8F (VS16).
+            const __m512i low = _mm512_and_si512(x, _mm512_set1_epi8(0x0F));
+            const __m512i second = load_block(p + 1);
+            const __m512i third = load_block(p + 2);
+            if (_mm512_mask_cmpneq_epi8_mask(f0 | three, second, lookup16(kEmojiSecond, low)) !=
+                    0 ||
+                _mm512_mask_cmpneq_epi8_mask(three, third, lookup16(kEmojiThird, low)) != 0) {
+                break;  // other three- or four-byte characters
+            }
+            zwj_at = e2;
+            mark_at = ef;
+            if (f0 != 0) {
+                if (!loaded) {
+                    for (unsigned k = 0; k < 8; k++) {
+                        table.table[k] = _mm512_load_si512(kGraphemeEmojiPictographs.bits + 64 * k);
+                    }
+                    loaded = true;
+                }
+                const __m512i fourth = load_block(p + 3);
+                pictograph_at = pictographs_at(table, f0, third, fourth);
+                // The rows of the regional indicators and the skin tones,
+                // from the fourth byte their ranges begin at (C0, which no
+                // fourth byte reaches, for every other row).
+                const __m512i first = _mm512_maskz_permutexvar_epi8(
+                    ~__mmask64{0}, third, _mm512_load_si512(kEmojiRanged.first));
+                const uint64_t ranged =
+                    _cvtmask64_u64(_mm512_mask_cmpge_epu8_mask(f0, fourth, first));
+                const uint64_t skin = _cvtmask64_u64(
+                    _mm512_mask_test_epi8_mask(ranged, third, _mm512_set1_epi8(kSkinToneRowBit)));
+                flag_at = ranged & ~skin;
+                mark_at |= skin;
+            }
+        }
+        continued = f0 >> 61 | f0 >> 62 | f0 >> 63 | three >> 62 | three >> 63;
+        uint64_t pictographs = _pext_u64(pictograph_at, leads);
+        uint64_t flags = _pext_u64(flag_at, leads);
+        uint64_t marks = _pext_u64(mark_at, leads);
+        uint64_t zwjs = _pext_u64(zwj_at, leads);
+        uint64_t ascii_controls = _pext_u64(ascii & _cvtmask64_u64(controls(x)), leads);
+        general_registers(pictographs, flags, marks, zwjs, ascii_controls);
+        const unsigned top = static_cast<unsigned>(__builtin_popcountll(leads)) - 1;
+        const uint64_t all = (uint64_t{2} << top) - 1;
+        // GB11: a pictograph's sequence is a run of pictographs and marks
+        // from its first pictograph_at on; a run of marks that begins it (or
+        // goes on from marks before the block that follow no pictograph_at) is
+        // none.
+        const uint64_t runs = pictographs | marks;
+        const uint64_t unled = carried(marks, marks & ~(runs << 1 | sequence_in));
+        const uint64_t sequence = runs & ~unled;
+        const uint64_t ends_sequence = zwjs & (sequence << 1 | sequence_in);
+        // GB12/13: a run of regional indicators pairs from its start; one
+        // that goes on from a first half before the block starts with a
+        // second half, as if it began at bit -1.
+        const uint64_t flag_starts = flags & ~(flags << 1 | flag_in);
+        const uint64_t from_even = carried(flags, flag_starts & kEven);
+        const uint64_t second_half = (from_even & ~kEven) | (flags & ~from_even & kEven);
+        const uint64_t joined = ((marks | zwjs) & ~(ascii_controls << 1 | control_in)) |
+                                (pictographs & (ends_sequence << 1 | zwj_in)) | second_half;
+        // Where the walk may take over: after a code point that carries
+        // nothing past itself, which the block holds whole.
+        const bool unfinished = (f0 >> 61 | three >> 62) != 0;
+        const uint64_t ends = all & ~(marks | zwjs | flags) & (unfinished ? all >> 1 : all);
+        if (ends == 0) {
+            break;
+        }
+        last_leads = leads;
+        last_ends = ends;
+        last_begun = all & ~joined;
+        n -= static_cast<uint64_t>(__builtin_popcountll(last_begun));
+        p += kKernelBlock;
+        control_in = ascii_controls >> top & 1U;
+        sequence_in = sequence >> top & 1U;
+        zwj_in = ends_sequence >> top & 1U;
+        flag_in = flags >> top & ~(second_half >> top) & 1U;
+    }
+    hand_back(p, n, last_leads, last_ends, last_begun);
+    return true;
+}
+
 #undef STR_SLICE_KERNEL_TARGET
 
 }  // namespace avx512
@@ -503,7 +710,8 @@ const Utf8Kernel kAvx512Kernel = {"avx512",
                                   avx512::plain_forward_blocks,
                                   avx512::plain_backward_blocks,
                                   avx512::indic_forward_blocks,
-                                  avx512::indic_backward_blocks};
+                                  avx512::indic_backward_blocks,
+                                  avx512::emoji_forward_blocks};
 
 }  // namespace str_slice_internal
 #endif

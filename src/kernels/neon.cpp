@@ -201,6 +201,7 @@ const Utf8Kernel kNeonKernel = {"neon",
                                 neon::plain_forward_blocks,
                                 neon::plain_backward_blocks,
                                 nullptr,
+                                nullptr,
                                 nullptr};
 
 }  // namespace str_slice_internal

@@ -66,11 +66,26 @@ struct Utf8Kernel {
     // byte; nothing before first is read.
     bool (*indic_backward)(const unsigned char *first, const unsigned char *&p, uint64_t &n,
                            unsigned after);
+    // As indic_forward, over blocks of emoji sequences: ASCII but CR, the
+    // code points of emoji's block U+1F000 to U+1FFFF (F0 9F), ZWJ and
+    // VS16. `before` says what the code point before p is to the rules
+    // (kEmojiAfterControl, kEmojiAfterPictograph, kEmojiAfterFlag for a
+    // regional indicator that begins a pair, or 0 for anything else that
+    // carries nothing past itself). Each step ends after a code point that
+    // carries nothing past itself either.
+    bool (*emoji_forward)(const unsigned char *&p, const unsigned char *limit, uint64_t &n,
+                          unsigned before);
 };
 
 // For indic_forward's `before`: the code point before is a control, after
 // which a mark begins a cluster (GB4).
 constexpr unsigned kIndicAfterControl = 0x10;
+
+// For emoji_forward's `before`, apart from the Indic classes' bits so that
+// one word may say both.
+constexpr unsigned kEmojiAfterControl = kIndicAfterControl;
+constexpr unsigned kEmojiAfterPictograph = 0x20;
+constexpr unsigned kEmojiAfterFlag = 0x40;
 
 // The plain steps of a kernel that has none: they take nothing.
 bool no_plain_forward(const unsigned char *&p, const unsigned char *limit, uint64_t &n);

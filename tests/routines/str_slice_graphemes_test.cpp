@@ -414,7 +414,9 @@ TEST(StrSliceGraphemes, PropertiesInsideLongRunsOfEachScript) {
         {0x0436, 0x0483, U' '},                          // Cyrillic, with a titlo
         // Conjuncts and vowel signs, which the AVX-512 kernel takes in blocks.
         {0x0915, 0x094D, 0x0924, 0x093F, U' ', 0x0905, 0x0947, 0x0964},  // Devanagari
-        {0x0995, 0x09CD, 0x0995, U' '}};                                 // Bengali
+        {0x0995, 0x09CD, 0x0995, U' '},                                  // Bengali
+        // Emoji sequences, which the AVX-512 kernel takes in blocks too.
+        {0x1F469, 0x200D, 0x1F308, 0x1F1F8, 0x1F1FF, U' ', 0x1F3FA, 0x1F3FD, 0xFE0F}};
     const char32_t kPlaced[] = {0x064B,  0x05B0, 0x0600, 0x200D, 0x200C, 0x2028, 0x3099,
                                 0x302A,  0x203C, 0x00A9, 0x00AD, 0x1100, 0x1161, 0x11A8,
                                 0x1F1E6, 0x0300, 0x094D, 0x0915, 0x0D,   0x0A,   0x01,
@@ -540,6 +542,48 @@ TEST(StrSliceGraphemes, IndicTextAgainstModel) {
                 c = kThai[draw() % (sizeof kThai / sizeof kThai[0])];
             }
             if (draw() % 24 == 0) {
+                c = kRare[draw() % (sizeof kRare / sizeof kRare[0])];
+            }
+            s.push_back(known(c));
+        }
+        std::ostringstream what;
+        what << "round " << round << ":";
+        for (const ModelChar &c : s) {
+            what << ' ' << std::hex << static_cast<uint32_t>(c.cp);
+        }
+        expect_clusters(model_encode(s), model_cluster_starts(s), what.str());
+    }
+}
+
+// Long seeded random texts of emoji sequences, long enough for the kernels'
+// blocks: pictographs, ZWJ, VS16, skin tones and regional indicators (at the
+// edges of their ranges too), with what stops or carries a sequence among
+// them (ASCII, a space, a control, a line feed, a CR, a combining mark, a
+// pictograph or a letter outside emoji's block, a Prepend, a consonant): every
+// request around the cluster count, against the model.
+TEST(StrSliceGraphemes, EmojiTextAgainstModel) {
+    const char32_t kEmoji[] = {0x1F600, 0x1F469, 0x1F308, 0x1F3FA, 0x1F1E5, 0x1F100,
+                               0x1FBF0, 0x200D,  0x200D,  0x200D,  0xFE0F,  0x1F3FB,
+                               0x1F3FD, 0x1F3FF, U' ',    U'a'};
+    const char32_t kFlags[] = {0x1F1E6, 0x1F1FA, 0x1F1F8, 0x1F1FF};
+    const char32_t kRare[] = {0x0A,   0x01,   0x0D,   0x0301, 0x2764, 0x00A9,
+                              0x00E9, 0x0600, 0x0915, 0x200C, 0x4E2D};
+    std::mt19937 draw(20261219U);
+    for (int round = 0; round < 60; round++) {
+        // Now flags by runs, now ZWJ sequences; some rounds without what the
+        // blocks refuse, so that they run long.
+        const int kind = round % 3;
+        const size_t length = 60 + draw() % 200;
+        std::vector<ModelChar> s;
+        while (s.size() < length) {
+            char32_t c = kEmoji[draw() % (sizeof kEmoji / sizeof kEmoji[0])];
+            if (kind == 1 && draw() % 3 == 0) {
+                for (size_t run = 1 + draw() % 9; run > 0 && s.size() < length; run--) {
+                    s.push_back(known(kFlags[draw() % (sizeof kFlags / sizeof kFlags[0])]));
+                }
+                continue;
+            }
+            if (kind != 2 && draw() % 40 == 0) {
                 c = kRare[draw() % (sizeof kRare / sizeof kRare[0])];
             }
             s.push_back(known(c));
@@ -742,74 +786,96 @@ TEST_P(IllFormedBytes, AmongWholeBlocksOfPlainCharacters) {
     }
 }
 
-// Where the AVX-512 kernel takes blocks of Indic text: the bad bytes, and
-// Devanagari cut short or with a continuation byte too many, at every offset
-// of a block after Devanagari conjuncts, with more clusters after them than
-// before, and more than a block of clusters after them wanted from the end. A
-// walk that passed over them would find the slice; it must refuse.
-TEST(StrSliceGraphemes, IllFormedAmongIndicBlocks) {
-    const std::string unit = "\u0915\u094D\u0924\u093F ";  // two clusters
-    std::vector<std::string> bad;
-    for (const IllFormed &row : kIllFormed) {
-        bad.emplace_back(row.bad);
-    }
-    for (const char *indic : {"\xe0\xa4", "\xe0\xa4\xe0\xa4\x95", "\xe0\xa4\x95\x80",
-                              "\xe0\xa4\x95\xa4\x95", "\xe0\xa4\x41"}) {
-        bad.emplace_back(indic);
-    }
-    std::string after;
-    for (int i = 0; i < 60; i++) {
-        after += unit;
-    }
-    for (const std::string &b : bad) {
-        for (size_t pad = 0; pad < unit.size(); pad++) {
-            std::string bytes(pad, 'a');
-            for (int i = 0; i < 48; i++) {
-                bytes += unit;
-            }
-            const auto before = static_cast<int64_t>(pad + 96);
-            bytes += b;
-            bytes += after;
-            const ExactBuffer buf(bytes);
-            std::ostringstream where;
-            where << "pad " << pad << ", bad";
-            for (const char c : b) {
-                where << ' ' << std::hex << (static_cast<unsigned>(c) & 0xFFU);
-            }
-            // More than a block of clusters wanted past them.
-            expect_null(str_slice_graphemes_n(buf.data, bytes.size(), 0, before + 110),
-                        "_n " + where.str());
-            if (b.find('\0') == std::string::npos) {
-                expect_null(
-                    str_slice_graphemes(bytes.c_str(), 0, static_cast<int32_t>(before + 110)),
-                    where.str());
-            }
-            size_t from = 0;
-            size_t to = 0;
-            EXPECT_EQ(str_span_graphemes_n(buf.data, bytes.size(), 0, before - 1, &from, &to), 1)
-                << where.str();
+// Where the AVX-512 kernel takes blocks of Indic text or emoji sequences:
+// the bad bytes, and the script's own characters cut short, cut by ASCII or
+// with a continuation byte too many, at every offset of a block after units
+// of the script, with more clusters after them than before, and more than a
+// block of clusters after them wanted from the end. A walk that passed over
+// them would find the slice; it must refuse.
+TEST(StrSliceGraphemes, IllFormedAmongJoiningBlocks) {
+    struct Script {
+        const char *name;
+        std::string unit;
+        int64_t clusters;  // in a unit
+        std::vector<std::string> own;
+    };
+    const Script kScripts[] = {
+        {"Devanagari",
+         "\u0915\u094D\u0924\u093F ",
+         2,
+         {"\xe0\xa4", "\xe0\xa4\xe0\xa4\x95", "\xe0\xa4\x95\x80", "\xe0\xa4\x95\xa4\x95",
+          "\xe0\xa4\x41"}},
+        {"emoji",
+         "\U0001F469\u200D\U0001F4BB\U0001F1FA\U0001F1F8 ",
+         3,
+         {"\xf0\x9f", "\xf0\x9f\x98", "\xf0\x9f\x98\x80\x80", "\xf0\x9f\x41", "\xe2\x80",
+          "\xe2\x80\x8d\x8d", "\xef\xb8", "\xf0\x8f\x98\x80", "\xf0\x9f\xf0\x9f\x98\x80"}},
+    };
+    for (const Script &script : kScripts) {
+        std::vector<std::string> bad = script.own;
+        for (const IllFormed &row : kIllFormed) {
+            bad.emplace_back(row.bad);
         }
-        // From the end, over the 120 clusters after them and on, with 0 to 63
-        // letters after those, so that the blocks walked back meet the bad
-        // bytes at every offset.
-        for (size_t tail = 0; tail < 64; tail++) {
-            std::string bytes;
-            for (int i = 0; i < 48; i++) {
-                bytes += unit;
+        const std::string &unit = script.unit;
+        std::string after;
+        for (int i = 0; i < 60; i++) {
+            after += unit;
+        }
+        const int64_t after_clusters = 60 * script.clusters;
+        for (const std::string &b : bad) {
+            std::ostringstream bad_bytes;
+            bad_bytes << script.name << ", bad";
+            for (const char c : b) {
+                bad_bytes << ' ' << std::hex << (static_cast<unsigned>(c) & 0xFFU);
             }
-            bytes += b;
-            bytes += after;
-            bytes += std::string(tail, 'b');
-            const ExactBuffer buf(bytes);
-            const auto t = static_cast<int64_t>(tail);
-            const std::string where =
-                "tail " + std::to_string(tail) + ", bad " + std::to_string(b.size()) + " bytes";
-            expect_null(str_slice_graphemes_n(buf.data, bytes.size(), -200 - t, -1),
-                        "_n back " + where);
-            size_t from = 0;
-            size_t to = 0;
-            EXPECT_EQ(str_span_graphemes_n(buf.data, bytes.size(), -119 - t, -1, &from, &to), 1)
-                << "back " << where;
+            for (size_t pad = 0; pad < unit.size(); pad++) {
+                std::string bytes(pad, 'a');
+                for (int i = 0; i < 48; i++) {
+                    bytes += unit;
+                }
+                const auto before = static_cast<int64_t>(pad) + 48 * script.clusters;
+                bytes += b;
+                bytes += after;
+                const ExactBuffer buf(bytes);
+                const std::string where = bad_bytes.str() + ", pad " + std::to_string(pad);
+                // More than a block of clusters wanted past them.
+                expect_null(str_slice_graphemes_n(buf.data, bytes.size(), 0, before + 110),
+                            "_n " + where);
+                if (b.find('\0') == std::string::npos) {
+                    expect_null(
+                        str_slice_graphemes(bytes.c_str(), 0, static_cast<int32_t>(before + 110)),
+                        where);
+                }
+                size_t from = 0;
+                size_t to = 0;
+                EXPECT_EQ(str_span_graphemes_n(buf.data, bytes.size(), 0, before - 1, &from, &to),
+                          1)
+                    << where;
+            }
+            // From the end, over the clusters after them and on, with 0 to 63
+            // letters after those, so that the blocks walked back meet the bad
+            // bytes at every offset.
+            for (size_t tail = 0; tail < 64; tail++) {
+                std::string bytes;
+                for (int i = 0; i < 48; i++) {
+                    bytes += unit;
+                }
+                bytes += b;
+                bytes += after;
+                bytes += std::string(tail, 'b');
+                const ExactBuffer buf(bytes);
+                const auto t = static_cast<int64_t>(tail);
+                const std::string where = bad_bytes.str() + ", tail " + std::to_string(tail);
+                expect_null(
+                    str_slice_graphemes_n(buf.data, bytes.size(), -after_clusters - 80 - t, -1),
+                    "_n back " + where);
+                size_t from = 0;
+                size_t to = 0;
+                EXPECT_EQ(str_span_graphemes_n(buf.data, bytes.size(), -after_clusters + 1 - t, -1,
+                                               &from, &to),
+                          1)
+                    << "back " << where;
+            }
         }
     }
 }

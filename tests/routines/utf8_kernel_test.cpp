@@ -277,6 +277,7 @@ const Utf8Kernel kCounting = {
     str_slice_internal::no_plain_backward,
     nullptr,
     nullptr,
+    nullptr,
 };
 
 TEST(Selection, WalksKeepTheKernelGiven) {

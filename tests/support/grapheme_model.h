@@ -97,6 +97,20 @@ inline const ModelChar kScriptChars[] = {
     {0x0995, Gcb::Other, Incb::Consonant, false},   // Bengali ka
     {0x09CD, Gcb::Extend, Incb::Linker, false},     // Bengali virama
     {0x0D4E, Gcb::Prepend, Incb::None, false},      // Malayalam dot reph
+    // Emoji sequences, which the AVX-512 kernel takes by blocks, and what
+    // ends them.
+    {0xFE0F, Gcb::Extend, Incb::Extend, false},   // variation selector 16
+    {0x1F3FD, Gcb::Extend, Incb::Extend, false},  // skin tone, medium
+    {0x1F3FF, Gcb::Extend, Incb::Extend, false},  // skin tone, dark
+    {0x1F469, Gcb::Other, Incb::None, true},      // woman
+    {0x1F308, Gcb::Other, Incb::None, true},      // rainbow
+    {0x1F3FA, Gcb::Other, Incb::None, true},      // amphora, before the skin tones
+    {0x1F1F8, Gcb::RI, Incb::None, false},        // regional indicator S
+    {0x1F1FF, Gcb::RI, Incb::None, false},        // regional indicator Z
+    {0x1F1E5, Gcb::Other, Incb::None, true},      // below the regional indicators
+    {0x1F100, Gcb::Other, Incb::None, false},     // digit zero full stop
+    {0x1FBF0, Gcb::Other, Incb::None, false},     // segmented digit zero
+    {0x2764, Gcb::Other, Incb::None, true},       // heavy black heart
 };
 
 inline bool model_is_control(Gcb g) {
