@@ -382,7 +382,6 @@ STR_SLICE_KERNEL_TARGET bool indic_forward_blocks(const unsigned char *&p,
         if (!at_x.taken) {
             break;  // another script, or a CR, which may join what follows
         }
-        const uint64_t ascii = at_x.ascii;
         const uint64_t e0 = at_x.e0;
         const uint64_t leads = at_x.leads;
         // With no other leads, the text is well-formed where the bytes after
@@ -398,7 +397,7 @@ STR_SLICE_KERNEL_TARGET bool indic_forward_blocks(const unsigned char *&p,
                                     load_block(p + 2), m)) {
             break;
         }
-        const IndicBits b = indic_bits(m, ascii & _cvtmask64_u64(controls(x)), leads);
+        const IndicBits b = indic_bits(m, at_x.ascii & _cvtmask64_u64(controls(x)), leads);
         const unsigned top = static_cast<unsigned>(__builtin_popcountll(leads)) - 1;
         const uint64_t all = (uint64_t{2} << top) - 1;
         const IndicRuns r = indic_runs(b.runs, b.linkers, b.consonants, consonant_in, run_in,
@@ -437,8 +436,8 @@ alignas(64) constexpr uint8_t kNextByte[64] = {
 // before the code point there (whose class is `after`). A code point's
 // boundary is known from the block alone once a code point outside every
 // run precedes it there; the walk takes over at the first such, so the
-// blocks go by a step that waits on the one before, one block of clusters
-// more than a block being wanted so that all 64 bytes lie inside the slice.
+// blocks go by a step that waits on the one before, one cluster more than a
+// block being wanted so that all 64 bytes lie inside the slice.
 STR_SLICE_KERNEL_TARGET bool indic_backward_blocks(const unsigned char *first,
                                                    const unsigned char *&p, uint64_t &n,
                                                    unsigned after) {
@@ -454,7 +453,6 @@ STR_SLICE_KERNEL_TARGET bool indic_backward_blocks(const unsigned char *first,
         if (!at_x.taken || ~at_x.leads == 0 || ~at_x.ascii == 0) {
             break;  // another script, a CR, or no Indic text at all
         }
-        const uint64_t ascii = at_x.ascii;
         const uint64_t e0 = at_x.e0;
         const uint64_t leads = at_x.leads;
         // From the first character that begins in the block, well-formed
@@ -475,7 +473,7 @@ STR_SLICE_KERNEL_TARGET bool indic_backward_blocks(const unsigned char *first,
                 break;
             }
         }
-        const IndicBits b = indic_bits(m, ascii & _cvtmask64_u64(controls(x)), leads);
+        const IndicBits b = indic_bits(m, at_x.ascii & _cvtmask64_u64(controls(x)), leads);
         // The code point at p is bit `count`, below 64 as a block holds a
         // three-byte character.
         const auto count = static_cast<unsigned>(__builtin_popcountll(leads));

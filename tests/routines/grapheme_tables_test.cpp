@@ -346,6 +346,32 @@ TEST_F(GraphemeTables, IndicClassesNameEachCodePoint) {
     EXPECT_GT(linkers, 3U);
 }
 
+// Emoji's block as the emoji blocks read it: the pictograph bitmap, and the
+// ranges of regional indicators and skin tones, the only code points there
+// with another property, each against the property byte read from the files.
+// The kernel also takes ZWJ and VS16 as the marks they are.
+TEST_F(GraphemeTables, EmojiPictographsNameEachCodePoint) {
+    size_t pictographs = 0;
+    for (uint32_t k = 0; k < kGraphemeEmojiCount; k++) {
+        const uint32_t cp = kGraphemeEmojiFirst + k;
+        const uint8_t p = (*expected_)[cp];
+        const bool bit = (kGraphemeEmojiPictographs.bits[k >> 3] >> (k & 7) & 1U) != 0;
+        EXPECT_EQ(bit, (p & kExtPict) != 0) << std::hex << "U+" << cp;
+        pictographs += bit ? 1 : 0;
+        uint8_t want = bit ? kExtPict : 0;
+        if (cp >= kGraphemeFlagFirst && cp <= kGraphemeFlagLast) {
+            want = kGcbRegionalIndicator;
+        } else if (cp >= kGraphemeSkinToneFirst && cp <= kGraphemeSkinToneLast) {
+            want = kGcbExtend | kIncbExtend;
+        }
+        EXPECT_EQ(p, want) << std::hex << "U+" << cp;
+    }
+    EXPECT_GT(pictographs, 2500U);
+    EXPECT_EQ(kGraphemeFlagLast - kGraphemeFlagFirst, 25U);
+    EXPECT_EQ((*expected_)[0x200D], kGcbZWJ | kIncbExtend);
+    EXPECT_EQ((*expected_)[0xFE0F], kGcbExtend | kIncbExtend);
+}
+
 // The model the walks are held to knows its sample characters' properties
 // by hand: they must be this version's.
 TEST_F(GraphemeTables, ModelCharactersHaveTheirProperties) {

@@ -494,7 +494,8 @@ TEST_F(GuardedPage, ClustersReadNoFurtherThanAWideNextCodePoint) {
 TEST_F(GuardedPage, ClustersOfOneKindUpToThePageEnd) {
     for (const char *unit : {"q", "\u00E9", "e\u0301", "\u4E2D", "\u0436", "\uD55C", "\u3042",
                              "\U0001F600", "\U0001F44B\U0001F3FD", "\U0001F1FA\U0001F1F8",
-                             "\u0915\u093F", "\u0915\u094D\u0924\u093F", "\u0E01\u0E34"}) {
+                             "\u0915\u093F", "\u0915\u094D\u0924\u093F", "\u0E01\u0E34",
+                             "\U0001F469\u200D\U0001F4BB", "\U0001F3F3\uFE0F\u200D\U0001F308"}) {
         const size_t size = std::strlen(unit);
         const std::string label = std::to_string(size) + "-byte clusters";
         // `end` bytes of text: at least 24 'x' clusters, then units up to `end`.

@@ -571,8 +571,9 @@ TEST(StrSliceGraphemes, EmojiTextAgainstModel) {
     std::mt19937 draw(20261219U);
     for (int round = 0; round < 60; round++) {
         // Now flags by runs, now ZWJ sequences; some rounds without what the
-        // blocks refuse, so that they run long.
-        const int kind = round % 3;
+        // blocks refuse, so that they run long, some with marks after
+        // controls, which begin clusters, at block edges too.
+        const int kind = round % 4;
         const size_t length = 60 + draw() % 200;
         std::vector<ModelChar> s;
         while (s.size() < length) {
@@ -583,7 +584,10 @@ TEST(StrSliceGraphemes, EmojiTextAgainstModel) {
                 }
                 continue;
             }
-            if (kind != 2 && draw() % 40 == 0) {
+            if (kind == 3 && draw() % 5 == 0) {
+                s.push_back(known(draw() % 2 == 0 ? 0x0A : 0x01));
+                c = kEmoji[7 + draw() % 7];  // a ZWJ, VS16 or skin tone
+            } else if (kind != 2 && draw() % 40 == 0) {
                 c = kRare[draw() % (sizeof kRare / sizeof kRare[0])];
             }
             s.push_back(known(c));
