@@ -630,7 +630,7 @@ STR_SLICE_KERNEL_TARGET bool emoji_forward_blocks(const unsigned char *&p,
             mark_at = ef;
             if (f0 != 0) {
                 if (!loaded) {
-                    for (unsigned k = 0; k < 8; k++) {
+                    for (size_t k = 0; k < 8; k++) {
                         table.table[k] = _mm512_load_si512(kGraphemeEmojiPictographs.bits + 64 * k);
                     }
                     loaded = true;
