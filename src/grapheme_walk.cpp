@@ -669,19 +669,18 @@ const char *walk_forward(Ahead &ahead, const char *p, uint64_t n, GraphemeReach 
             refusals = 0;
             return Blocks::taken;
         };
-        const auto blocks_of = [&](Kind kind) {
-            return kind == Kind::plain   ? plain_blocks()
-                   : kind == Kind::indic ? joining_blocks(indic, kind)
-                                         : joining_blocks(emoji, kind);
-        };
+        Blocks blocks = first == Kind::plain   ? plain_blocks()
+                        : first == Kind::indic ? joining_blocks(indic, Kind::indic)
+                                               : joining_blocks(emoji, Kind::emoji);
         const Kind tried = first;
-        Blocks blocks = blocks_of(tried);
-        constexpr Kind kKinds[] = {Kind::plain, Kind::indic, Kind::emoji};
-        for (const Kind kind : kKinds) {
-            if (blocks != Blocks::none) {
-                break;
-            }
-            blocks = kind == tried ? Blocks::none : blocks_of(kind);
+        if (blocks == Blocks::none && tried != Kind::plain) {
+            blocks = plain_blocks();
+        }
+        if (blocks == Blocks::none && tried != Kind::indic) {
+            blocks = joining_blocks(indic, Kind::indic);
+        }
+        if (blocks == Blocks::none && tried != Kind::emoji) {
+            blocks = joining_blocks(emoji, Kind::emoji);
         }
         if (blocks == Blocks::ill_formed) {
             return nullptr;
@@ -696,11 +695,11 @@ const char *walk_forward(Ahead &ahead, const char *p, uint64_t n, GraphemeReach 
             !kStretches || n - found < Ahead::kStretchFrom ? 0 : ahead.free_steps(q, n - found);
         if (plain_steps && n - found > kKernelBlock && steps > 0) {
             uint64_t next_try = plain_from;
-            const JoiningSteps *joinings[] = {&indic, &emoji};
-            for (const JoiningSteps *joining : joinings) {
-                if (joining->step != nullptr && joining->from < next_try) {
-                    next_try = joining->from;
-                }
+            if (indic.step != nullptr && indic.from < next_try) {
+                next_try = indic.from;
+            }
+            if (emoji.step != nullptr && emoji.from < next_try) {
+                next_try = emoji.from;
             }
             const uint64_t until = next_try > walked ? next_try - walked : 1;
             steps = steps < until ? steps : until;
