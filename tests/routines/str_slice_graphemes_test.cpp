@@ -27,6 +27,14 @@ namespace {
 
 using Request = std::pair<int64_t, int64_t>;
 
+// Rounds of the long random texts: under a sanitizer or an emulator the first
+// quarter, which still draws every kind of text.
+#ifdef STR_SLICE_TEST_SLOW_BUILD
+constexpr int kRandomTextShare = 4;
+#else
+constexpr int kRandomTextShare = 1;
+#endif
+
 // Where each cluster of `bytes` starts, then its length: what every request
 // is held to. Every routine, terminated where `bytes` has no NUL, allocating
 // and span, for every request around the cluster count and the extremes.
@@ -530,7 +538,7 @@ TEST(StrSliceGraphemes, IndicTextAgainstModel) {
     const char32_t kThai[] = {0x0E01, 0x0E19, 0x0E33, 0x0E34, 0x0E48, 0x0E31, U' '};
     const char32_t kRare[] = {U'a', 0x0A, 0x01, 0x0D, 0x0D4E, 0x200D, 0x0995};
     std::mt19937 draw(20261218U);
-    for (int round = 0; round < 80; round++) {
+    for (int round = 0; round < 80 / kRandomTextShare; round++) {
         const int kind = round % 4;
         const size_t length = 60 + draw() % 200;
         std::vector<ModelChar> s;
@@ -569,7 +577,7 @@ TEST(StrSliceGraphemes, EmojiTextAgainstModel) {
     const char32_t kRare[] = {0x0A,   0x01,   0x0D,   0x0301, 0x2764, 0x00A9,
                               0x00E9, 0x0600, 0x0915, 0x200C, 0x4E2D};
     std::mt19937 draw(20261219U);
-    for (int round = 0; round < 60; round++) {
+    for (int round = 0; round < 60 / kRandomTextShare; round++) {
         // Now flags by runs, now ZWJ sequences; some rounds without what the
         // blocks refuse, so that they run long, some with marks after
         // controls, which begin clusters, at block edges too.
