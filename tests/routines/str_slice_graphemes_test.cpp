@@ -525,22 +525,35 @@ TEST(StrSliceGraphemes, MarksCarryWhatPrecedesThem) {
     }
 }
 
-// Long seeded random Indic texts, long enough for the kernels' blocks:
-// Devanagari, Devanagari with Bengali, or Thai with Devanagari coming in
-// after its first hundred code points, with what may stop or carry a
-// conjunct among them (a nukta, a vowel sign, a space, a control, a line
-// feed, a CR, a Prepend, ASCII): every request around the cluster count,
-// against the model.
+// Long seeded random texts, 60 to 260 code points each, long enough for the
+// kernels' blocks: `text(kind, length, draw)` draws each, of four kinds in
+// turn; every request around the cluster count, against the model.
+template <typename DrawText>
+void expect_random_texts(std::mt19937::result_type seed, int rounds, DrawText text) {
+    std::mt19937 draw(seed);
+    for (int round = 0; round < rounds / kRandomTextShare; round++) {
+        const size_t length = 60 + draw() % 200;
+        const std::vector<ModelChar> s = text(round % 4, length, draw);
+        std::ostringstream what;
+        what << "round " << round << ":";
+        for (const ModelChar &c : s) {
+            what << ' ' << std::hex << static_cast<uint32_t>(c.cp);
+        }
+        expect_clusters(model_encode(s), model_cluster_starts(s), what.str());
+    }
+}
+
+// Indic texts: Devanagari, Devanagari with Bengali, or Thai with Devanagari
+// coming in after its first hundred code points, with what may stop or carry
+// a conjunct among them (a nukta, a vowel sign, a space, a control, a line
+// feed, a CR, a Prepend, ASCII).
 TEST(StrSliceGraphemes, IndicTextAgainstModel) {
     const char32_t kDevanagari[] = {0x0915, 0x0924, 0x094D, 0x094D, 0x093C, 0x0947, 0x093F,
                                     0x0903, 0x0905, 0x0964, U' ',   0x0915, 0x094D, 0x0924};
     const char32_t kBengali[] = {0x0995, 0x09CD, 0x0995, U' '};
     const char32_t kThai[] = {0x0E01, 0x0E19, 0x0E33, 0x0E34, 0x0E48, 0x0E31, U' '};
     const char32_t kRare[] = {U'a', 0x0A, 0x01, 0x0D, 0x0D4E, 0x200D, 0x0995};
-    std::mt19937 draw(20261218U);
-    for (int round = 0; round < 80 / kRandomTextShare; round++) {
-        const int kind = round % 4;
-        const size_t length = 60 + draw() % 200;
+    expect_random_texts(20261218U, 80, [&](int kind, size_t length, std::mt19937 &draw) {
         std::vector<ModelChar> s;
         while (s.size() < length) {
             char32_t c = kDevanagari[draw() % (sizeof kDevanagari / sizeof kDevanagari[0])];
@@ -554,21 +567,14 @@ TEST(StrSliceGraphemes, IndicTextAgainstModel) {
             }
             s.push_back(known(c));
         }
-        std::ostringstream what;
-        what << "round " << round << ":";
-        for (const ModelChar &c : s) {
-            what << ' ' << std::hex << static_cast<uint32_t>(c.cp);
-        }
-        expect_clusters(model_encode(s), model_cluster_starts(s), what.str());
-    }
+        return s;
+    });
 }
 
-// Long seeded random texts of emoji sequences, long enough for the kernels'
-// blocks: pictographs, ZWJ, VS16, skin tones and regional indicators (at the
-// edges of their ranges too), with what stops or carries a sequence among
+// Emoji texts: pictographs, ZWJ, VS16, skin tones and regional indicators (at
+// the edges of their ranges too), with what stops or carries a sequence among
 // them (ASCII, a space, a control, a line feed, a CR, a combining mark, a
-// pictograph or a letter outside emoji's block, a Prepend, a consonant): every
-// request around the cluster count, against the model.
+// pictograph or a letter outside emoji's block, a Prepend, a consonant).
 TEST(StrSliceGraphemes, EmojiTextAgainstModel) {
     const char32_t kEmoji[] = {0x1F600, 0x1F469, 0x1F308, 0x1F3FA, 0x1F1E5, 0x1F100,
                                0x1FBF0, 0x200D,  0x200D,  0x200D,  0xFE0F,  0x1F3FB,
@@ -576,13 +582,10 @@ TEST(StrSliceGraphemes, EmojiTextAgainstModel) {
     const char32_t kFlags[] = {0x1F1E6, 0x1F1FA, 0x1F1F8, 0x1F1FF};
     const char32_t kRare[] = {0x0A,   0x01,   0x0D,   0x0301, 0x2764, 0x00A9,
                               0x00E9, 0x0600, 0x0915, 0x200C, 0x4E2D};
-    std::mt19937 draw(20261219U);
-    for (int round = 0; round < 60 / kRandomTextShare; round++) {
-        // Now flags by runs, now ZWJ sequences; some rounds without what the
-        // blocks refuse, so that they run long, some with marks after
-        // controls, which begin clusters, at block edges too.
-        const int kind = round % 4;
-        const size_t length = 60 + draw() % 200;
+    // Now flags by runs, now ZWJ sequences; some texts without what the
+    // blocks refuse, so that they run long, some with marks after controls,
+    // which begin clusters, at block edges too.
+    expect_random_texts(20261219U, 60, [&](int kind, size_t length, std::mt19937 &draw) {
         std::vector<ModelChar> s;
         while (s.size() < length) {
             char32_t c = kEmoji[draw() % (sizeof kEmoji / sizeof kEmoji[0])];
@@ -600,13 +603,8 @@ TEST(StrSliceGraphemes, EmojiTextAgainstModel) {
             }
             s.push_back(known(c));
         }
-        std::ostringstream what;
-        what << "round " << round << ":";
-        for (const ModelChar &c : s) {
-            what << ' ' << std::hex << static_cast<uint32_t>(c.cp);
-        }
-        expect_clusters(model_encode(s), model_cluster_starts(s), what.str());
-    }
+        return s;
+    });
 }
 
 // Seeded random sequences of every property value the rules name, against
