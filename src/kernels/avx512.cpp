@@ -331,22 +331,37 @@ STR_SLICE_KERNEL_TARGET inline IndicRuns indic_runs(uint64_t runs, uint64_t link
     return r;
 }
 
+// Of the last block taken by a fixed step: where its characters begin, where
+// the walk may take over, and the clusters begun.
+struct TakenBlock {
+    uint64_t leads = 0;
+    uint64_t ends = 0;
+    uint64_t begun = 0;
+};
+
+STR_SLICE_KERNEL_TARGET inline void take_block(const unsigned char *&p, uint64_t &n,
+                                               TakenBlock &last, const TakenBlock &block) {
+    last = block;
+    n -= static_cast<uint64_t>(__builtin_popcountll(block.begun));
+    p += kKernelBlock;
+}
+
 // Where blocks went by a fixed step past the code points the walk can take
 // over from: back from the end of the last block taken (p) to the end of its
 // last code point at `ends`, giving n back the clusters begun after it.
-STR_SLICE_KERNEL_TARGET inline void hand_back(const unsigned char *&p, uint64_t &n, uint64_t leads,
-                                              uint64_t ends, uint64_t begun) {
-    if (ends == 0) {
+STR_SLICE_KERNEL_TARGET inline void hand_back(const unsigned char *&p, uint64_t &n,
+                                              const TakenBlock &last) {
+    if (last.ends == 0) {
         return;
     }
-    const auto last = static_cast<unsigned>(63 - __builtin_clzll(ends));
-    const uint64_t after = begun >> last >> 1;
+    const auto end = static_cast<unsigned>(63 - __builtin_clzll(last.ends));
+    const uint64_t after = last.begun >> end >> 1;
     if (after != 0) {
         n += static_cast<uint64_t>(__builtin_popcountll(after));
     }
-    if (last + 1 < static_cast<unsigned>(__builtin_popcountll(leads))) {
+    if (end + 1 < static_cast<unsigned>(__builtin_popcountll(last.leads))) {
         p -= kKernelBlock -
-             static_cast<size_t>(__builtin_ctzll(_pdep_u64(uint64_t{2} << last, leads)));
+             static_cast<size_t>(__builtin_ctzll(_pdep_u64(uint64_t{2} << end, last.leads)));
     }
 }
 
@@ -370,11 +385,7 @@ STR_SLICE_KERNEL_TARGET bool indic_forward_blocks(const unsigned char *&p,
     uint64_t linker_in = 0;    // and holds a linker
     uint64_t continued = 0;    // continuation bytes the block must begin with
     IndicRow row{};
-    // Of the last block taken: where its characters begin, where the walk
-    // may take over, and the clusters begun.
-    uint64_t last_leads = 0;
-    uint64_t last_ends = 0;
-    uint64_t last_begun = 0;
+    TakenBlock last;
     constexpr uint64_t kWanted = kKernelBlock + 2;
     while (n >= kWanted && static_cast<size_t>(limit - p) >= kWanted) {
         const Block x = load_block(p);
@@ -411,18 +422,14 @@ STR_SLICE_KERNEL_TARGET bool indic_forward_blocks(const unsigned char *&p,
         if (ends == 0) {
             break;
         }
-        last_leads = leads;
-        last_ends = ends;
-        last_begun = all & ~joined;
-        n -= static_cast<uint64_t>(__builtin_popcountll(last_begun));
-        p += kKernelBlock;
+        take_block(p, n, last, {leads, ends, all & ~joined});
         control_in = b.controls >> top & 1U;
         consonant_in = b.consonants >> top & 1U;
         run_in = b.runs >> top & 1U;
         conjunct_in = r.after_consonant >> top & 1U;
         linker_in = run_in & ~(r.before_linker >> top) & 1U;
     }
-    hand_back(p, n, last_leads, last_ends, last_begun);
+    hand_back(p, n, last);
     return true;
 }
 
@@ -542,16 +549,16 @@ constexpr RangedRows kEmojiRanged = ranged_rows();
 // bitmap: byte (third & 0x3F) << 3 | fourth >> 3 & 7, a 512-byte table in
 // four 128-byte lookups, and bit fourth & 7.
 struct Pictographs {
-    __m512i table[8];
+    __m512i bits[8];
 };
 STR_SLICE_KERNEL_TARGET inline uint64_t pictographs_at(const Pictographs &t, uint64_t f0,
                                                        __m512i third, __m512i fourth) {
     const __m512i index = _mm512_ternarylogic_epi32(
         _mm512_slli_epi16(third, 3), _mm512_srli_epi16(fourth, 3), _mm512_set1_epi8(0x78), 0xE4);
-    const __m512i q0 = _mm512_permutex2var_epi8(t.table[0], index, t.table[1]);
-    const __m512i q1 = _mm512_permutex2var_epi8(t.table[2], index, t.table[3]);
-    const __m512i q2 = _mm512_permutex2var_epi8(t.table[4], index, t.table[5]);
-    const __m512i q3 = _mm512_permutex2var_epi8(t.table[6], index, t.table[7]);
+    const __m512i q0 = _mm512_permutex2var_epi8(t.bits[0], index, t.bits[1]);
+    const __m512i q1 = _mm512_permutex2var_epi8(t.bits[2], index, t.bits[3]);
+    const __m512i q2 = _mm512_permutex2var_epi8(t.bits[4], index, t.bits[5]);
+    const __m512i q3 = _mm512_permutex2var_epi8(t.bits[6], index, t.bits[7]);
     const __mmask64 odd = _mm512_test_epi8_mask(third, _mm512_set1_epi8(0x10));
     const __mmask64 upper = _mm512_test_epi8_mask(third, _mm512_set1_epi8(0x20));
     const __m512i bytes = _mm512_mask_blend_epi8(upper, _mm512_mask_blend_epi8(odd, q0, q1),
@@ -580,11 +587,9 @@ STR_SLICE_KERNEL_TARGET bool emoji_forward_blocks(const unsigned char *&p,
     uint64_t zwj_in = 0;  // a ZWJ ends a pictograph_at's sequence
     uint64_t flag_in = (before & kEmojiAfterFlag) != 0 ? 1 : 0;  // a flag_at's first half
     uint64_t continued = 0;  // continuation bytes the block must begin with
-    Pictographs table{};
+    Pictographs bitmap{};
     bool loaded = false;
-    uint64_t last_leads = 0;
-    uint64_t last_ends = 0;
-    uint64_t last_begun = 0;
+    TakenBlock last;
     constexpr uint64_t kEven = 0x5555555555555555U;
     constexpr uint64_t kWanted = kKernelBlock + 3;
     while (n >= kWanted && static_cast<size_t>(limit - p) >= kWanted) {
@@ -631,12 +636,12 @@ STR_SLICE_KERNEL_TARGET bool emoji_forward_blocks(const unsigned char *&p,
             if (f0 != 0) {
                 if (!loaded) {
                     for (size_t k = 0; k < 8; k++) {
-                        table.table[k] = _mm512_load_si512(kGraphemeEmojiPictographs.bits + 64 * k);
+                        bitmap.bits[k] = _mm512_load_si512(kGraphemeEmojiPictographs.bits + 64 * k);
                     }
                     loaded = true;
                 }
                 const __m512i fourth = load_block(p + 3);
-                pictograph_at = pictographs_at(table, f0, third, fourth);
+                pictograph_at = pictographs_at(bitmap, f0, third, fourth);
                 // The rows of the regional indicators and the skin tones,
                 // from the fourth byte their ranges begin at (C0, which no
                 // fourth byte reaches, for every other row).
@@ -682,17 +687,13 @@ STR_SLICE_KERNEL_TARGET bool emoji_forward_blocks(const unsigned char *&p,
         if (ends == 0) {
             break;
         }
-        last_leads = leads;
-        last_ends = ends;
-        last_begun = all & ~joined;
-        n -= static_cast<uint64_t>(__builtin_popcountll(last_begun));
-        p += kKernelBlock;
+        take_block(p, n, last, {leads, ends, all & ~joined});
         control_in = ascii_controls >> top & 1U;
         sequence_in = sequence >> top & 1U;
         zwj_in = ends_sequence >> top & 1U;
         flag_in = flags >> top & ~(second_half >> top) & 1U;
     }
-    hand_back(p, n, last_leads, last_ends, last_begun);
+    hand_back(p, n, last);
     return true;
 }
 

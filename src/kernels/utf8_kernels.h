@@ -71,8 +71,10 @@ struct Utf8Kernel {
     // VS16. `before` says what the code point before p is to the rules
     // (kEmojiAfterControl, kEmojiAfterPictograph, kEmojiAfterFlag for a
     // regional indicator that begins a pair, or 0 for anything else that
-    // carries nothing past itself). Each step ends after a code point that
-    // carries nothing past itself either.
+    // carries nothing past itself; the walk calls only where its state is
+    // the one the code point before gives on its own, which after a
+    // regional indicator is the first of a pair). Each step ends after a
+    // code point that carries nothing past itself either.
     bool (*emoji_forward)(const unsigned char *&p, const unsigned char *limit, uint64_t &n,
                           unsigned before);
 };
