@@ -1071,7 +1071,7 @@ const char *walk_backward(const char *first, const char *p, uint64_t n, const ch
     // The kernel is tried again once q is back here; never without its steps.
     ptrdiff_t plain_until = plain_steps ? q - first : -1;
     unsigned refusals = 0;
-    const bool indic_steps = kernel.indic_backward != nullptr;
+    const bool joining_steps = kernel.indic_backward != nullptr;
     for (;;) {
         // Whole blocks of characters that are each a cluster of their own or
         // a mark joining the one before, by the kernel: a boundary before
@@ -1097,24 +1097,32 @@ const char *walk_backward(const char *first, const char *p, uint64_t n, const ch
                 refusals = 0;
                 continue;
             }
-            // Whole blocks of Indic text, where the plain ones are refused:
-            // the kernel decides the boundary at q too, from the class of the
-            // code point there.
-            if (indic_steps && n - found > kKernelBlock + 1) {
+            // Whole blocks of Indic text or of emoji sequences, where the
+            // plain ones are refused: the kernel decides the boundary at q
+            // too, from the class of the code point there.
+            if (joining_steps && n - found > kKernelBlock + 1) {
+                const uint8_t g = gcb(right);
+                const bool joins = g == kGcbExtend || g == kGcbSpacingMark || g == kGcbZWJ;
                 at = reinterpret_cast<const unsigned char *>(q);
                 beyond = wanted;
-                const uint8_t g = gcb(right);
-                const unsigned after =
-                    (g == kGcbExtend || g == kGcbSpacingMark || g == kGcbZWJ ? kIndicJoins : 0U) |
-                    (incb(right) == kIncbConsonant ? kIndicConsonant : 0U);
-                if (!kernel.indic_backward(begin, at, beyond, after)) {
+                if (!kernel.indic_backward(
+                        begin, at, beyond,
+                        (joins ? kIndicJoins : 0U) |
+                            (incb(right) == kIncbConsonant ? kIndicConsonant : 0U))) {
                     return nullptr;
                 }
-                const char *indic_to = reinterpret_cast<const char *>(at);
-                if (indic_to != q) {
+                if (reinterpret_cast<const char *>(at) == q && kernel.emoji_backward != nullptr &&
+                    !kernel.emoji_backward(begin, at, beyond,
+                                           (joins ? kEmojiJoins : 0U) |
+                                               (ext_pict(right) ? kEmojiPictograph : 0U) |
+                                               (g == kGcbRegionalIndicator ? kEmojiFlag : 0U))) {
+                    return nullptr;
+                }
+                const char *joining_to = reinterpret_cast<const char *>(at);
+                if (joining_to != q) {
                     found += wanted - beyond;
-                    right = properties_at(indic_to);
-                    q = indic_to;
+                    right = properties_at(joining_to);
+                    q = joining_to;
                     refusals = 0;
                     continue;
                 }

@@ -336,6 +336,7 @@ const Utf8Kernel kAvx2Kernel = {"avx2",
                                 avx2::plain_backward_blocks,
                                 nullptr,
                                 nullptr,
+                                nullptr,
                                 nullptr};
 
 }  // namespace str_slice_internal

@@ -567,133 +567,254 @@ STR_SLICE_KERNEL_TARGET inline uint64_t pictographs_at(const Pictographs &t, uin
     return _cvtmask64_u64(_mm512_mask_test_epi8_mask(f0, bytes, bit));
 }
 
+// A block's lead bytes by what the emoji blocks take: ASCII, F0 and the
+// leads of ZWJ (E2) and VS16 (EF); `taken` where it holds no other lead and
+// no CR, which may join what follows it.
+struct EmojiLeads {
+    uint64_t ascii;
+    uint64_t leads;
+    uint64_t f0;
+    uint64_t three;
+    uint64_t e2;
+    bool taken;
+};
+STR_SLICE_KERNEL_TARGET inline EmojiLeads emoji_leads(const Block &x) {
+    uint64_t ascii = ~_cvtmask64_u64(_mm512_movepi8_mask(x));
+    // Signed, the bytes below C0 are 80 to BF.
+    uint64_t leads =
+        ~_cvtmask64_u64(_mm512_cmplt_epi8_mask(x, _mm512_set1_epi8(static_cast<char>(0xC0))));
+    uint64_t f0 =
+        _cvtmask64_u64(_mm512_cmpeq_epi8_mask(x, _mm512_set1_epi8(static_cast<char>(0xF0))));
+    uint64_t e2 =
+        _cvtmask64_u64(_mm512_cmpeq_epi8_mask(x, _mm512_set1_epi8(static_cast<char>(0xE2))));
+    uint64_t ef =
+        _cvtmask64_u64(_mm512_cmpeq_epi8_mask(x, _mm512_set1_epi8(static_cast<char>(0xEF))));
+    general_registers(ascii, leads, f0, e2, ef);
+    const uint64_t three = e2 | ef;
+    const bool taken = (leads & ~ascii & ~f0 & ~three) == 0 &&
+                       _mm512_mask_cmpeq_epi8_mask(ascii, x, _mm512_set1_epi8('\r')) == 0;
+    return {ascii, leads, f0, three, e2, taken};
+}
+
+// By byte, where the block's F0 9F code points are pictographs, regional
+// indicators or skin tones (marks), and where ZWJ and VS16 are, from the
+// bytes that follow each byte; false where a lead is followed by other bytes
+// than those characters' (another character of three or four bytes).
+struct EmojiAt {
+    uint64_t pictographs = 0;
+    uint64_t flags = 0;
+    uint64_t marks = 0;
+    uint64_t zwjs = 0;
+};
+STR_SLICE_KERNEL_TARGET inline bool emoji_at(const EmojiLeads &l, const Block &x, __m512i second,
+                                             __m512i third, __m512i fourth, Pictographs &bitmap,
+                                             bool &loaded, EmojiAt &at) {
+    // The bytes each lead must be followed by, by its low nibble: F0 9F,
+    // E2 80 8D (ZWJ), EF B8 8F (VS16).
+    const __m512i low = _mm512_and_si512(x, _mm512_set1_epi8(0x0F));
+    if (_mm512_mask_cmpneq_epi8_mask(l.f0 | l.three, second, lookup16(kEmojiSecond, low)) != 0 ||
+        _mm512_mask_cmpneq_epi8_mask(l.three, third, lookup16(kEmojiThird, low)) != 0) {
+        return false;
+    }
+    at.zwjs = l.e2;
+    at.marks = l.three & ~l.e2;
+    if (l.f0 != 0) {
+        if (!loaded) {
+            for (size_t k = 0; k < 8; k++) {
+                bitmap.bits[k] = _mm512_load_si512(kGraphemeEmojiPictographs.bits + 64 * k);
+            }
+            loaded = true;
+        }
+        at.pictographs = pictographs_at(bitmap, l.f0, third, fourth);
+        // The rows of the regional indicators and the skin tones, from the
+        // fourth byte their ranges begin at (C0, which no fourth byte
+        // reaches, for every other row).
+        const __m512i first = _mm512_maskz_permutexvar_epi8(~__mmask64{0}, third,
+                                                            _mm512_load_si512(kEmojiRanged.first));
+        const uint64_t ranged = _cvtmask64_u64(_mm512_mask_cmpge_epu8_mask(l.f0, fourth, first));
+        const uint64_t skin = _cvtmask64_u64(
+            _mm512_mask_test_epi8_mask(ranged, third, _mm512_set1_epi8(kSkinToneRowBit)));
+        at.flags = ranged & ~skin;
+        at.marks |= skin;
+    }
+    return true;
+}
+
+// The same, one bit a code point in text order, and what joins: GB9 the
+// marks (VS16, the skin tones, ZWJ) to what precedes them but a control;
+// GB11 a pictograph to a ZWJ that ends a pictograph's sequence, found by a
+// carry across each run of marks that no pictograph begins; GB12/13 the
+// second of each pair of regional indicators, by the parity of where its run
+// begins. The `_in` bits say what comes from before the block.
+struct EmojiBits {
+    uint64_t pictographs;
+    uint64_t flags;
+    uint64_t marks;
+    uint64_t zwjs;
+    uint64_t controls;
+};
+STR_SLICE_KERNEL_TARGET inline EmojiBits emoji_bits(const EmojiAt &at, uint64_t leads,
+                                                    uint64_t controls_at) {
+    uint64_t pictographs = _pext_u64(at.pictographs, leads);
+    uint64_t flags = _pext_u64(at.flags, leads);
+    uint64_t marks = _pext_u64(at.marks, leads);
+    uint64_t zwjs = _pext_u64(at.zwjs, leads);
+    uint64_t controls_of = _pext_u64(controls_at, leads);
+    general_registers(pictographs, flags, marks, zwjs, controls_of);
+    return {pictographs, flags, marks, zwjs, controls_of};
+}
+struct EmojiJoins {
+    uint64_t joined;
+    uint64_t sequence;       // in a pictograph's sequence of marks
+    uint64_t ends_sequence;  // a ZWJ that ends one
+    uint64_t second_half;    // of a pair of regional indicators
+};
+STR_SLICE_KERNEL_TARGET inline EmojiJoins emoji_joins(const EmojiBits &b, uint64_t control_in,
+                                                      uint64_t sequence_in, uint64_t zwj_in,
+                                                      uint64_t flag_in) {
+    constexpr uint64_t kEven = 0x5555555555555555U;
+    // GB11: a pictograph's sequence is a run of pictographs and marks from
+    // its first pictograph on; a run of marks that begins it (or goes on
+    // from marks before the block that follow no pictograph) is none.
+    const uint64_t runs = b.pictographs | b.marks;
+    const uint64_t unled = carried(b.marks, b.marks & ~(runs << 1 | sequence_in));
+    const uint64_t sequence = runs & ~unled;
+    const uint64_t ends_sequence = b.zwjs & (sequence << 1 | sequence_in);
+    // GB12/13: a run of regional indicators pairs from its start; one that
+    // goes on from a first half before the block starts with a second half,
+    // as if it began at bit -1.
+    const uint64_t flag_starts = b.flags & ~(b.flags << 1 | flag_in);
+    const uint64_t from_even = carried(b.flags, flag_starts & kEven);
+    const uint64_t second_half = (from_even & ~kEven) | (b.flags & ~from_even & kEven);
+    const uint64_t joined = ((b.marks | b.zwjs) & ~(b.controls << 1 | control_in)) |
+                            (b.pictographs & (ends_sequence << 1 | zwj_in)) | second_half;
+    return {joined, sequence, ends_sequence, second_half};
+}
+
 // Blocks of emoji sequences: ASCII but CR, the code points of emoji's block
 // (F0 9F), ZWJ and VS16, each code point's class gathered into one bit a
-// code point in text order, as for Indic text. GB9 joins the marks (VS16,
-// the skin tones, ZWJ) to what precedes them but a control; GB11 a
-// pictograph to a ZWJ that ends a pictograph's sequence, found by a carry
-// across each run of marks that no pictograph begins; GB12/13 the second of
-// each pair of regional indicators, by the parity of where its run begins.
-// A block owns the code points whose first byte it holds (the three bytes
-// after it are read, so three more clusters than a block must be wanted)
-// and carries four bits to the next, so the blocks go by a fixed step; the
-// walk is given back what follows the last code point that carries nothing
-// past itself.
+// code point in text order, as for Indic text. A block owns the code points
+// whose first byte it holds (the three bytes after it are read, so three
+// more clusters than a block must be wanted) and carries four bits to the
+// next, so the blocks go by a fixed step; the walk is given back what
+// follows the last code point that carries nothing past itself.
 STR_SLICE_KERNEL_TARGET bool emoji_forward_blocks(const unsigned char *&p,
                                                   const unsigned char *limit, uint64_t &n,
                                                   unsigned before) {
     uint64_t control_in = (before & kEmojiAfterControl) != 0 ? 1 : 0;
-    uint64_t sequence_in = (before & kEmojiAfterPictograph) != 0 ? 1 : 0;  // a pictograph_at, marks
-    uint64_t zwj_in = 0;  // a ZWJ ends a pictograph_at's sequence
-    uint64_t flag_in = (before & kEmojiAfterFlag) != 0 ? 1 : 0;  // a flag_at's first half
+    uint64_t sequence_in = (before & kEmojiAfterPictograph) != 0 ? 1 : 0;  // a pictograph, marks
+    uint64_t zwj_in = 0;  // a ZWJ ends a pictograph's sequence
+    uint64_t flag_in = (before & kEmojiAfterFlag) != 0 ? 1 : 0;  // a flag's first half
     uint64_t continued = 0;  // continuation bytes the block must begin with
     Pictographs bitmap{};
     bool loaded = false;
     TakenBlock last;
-    constexpr uint64_t kEven = 0x5555555555555555U;
     constexpr uint64_t kWanted = kKernelBlock + 3;
     while (n >= kWanted && static_cast<size_t>(limit - p) >= kWanted) {
         const Block x = load_block(p);
-        uint64_t ascii = ~_cvtmask64_u64(_mm512_movepi8_mask(x));
-        // Signed, the bytes below C0 are 80 to BF.
-        uint64_t leads =
-            ~_cvtmask64_u64(_mm512_cmplt_epi8_mask(x, _mm512_set1_epi8(static_cast<char>(0xC0))));
-        uint64_t f0 =
-            _cvtmask64_u64(_mm512_cmpeq_epi8_mask(x, _mm512_set1_epi8(static_cast<char>(0xF0))));
-        uint64_t e2 =
-            _cvtmask64_u64(_mm512_cmpeq_epi8_mask(x, _mm512_set1_epi8(static_cast<char>(0xE2))));
-        uint64_t ef =
-            _cvtmask64_u64(_mm512_cmpeq_epi8_mask(x, _mm512_set1_epi8(static_cast<char>(0xEF))));
-        general_registers(ascii, leads, f0, e2, ef);
-        const uint64_t three = e2 | ef;
-        if ((leads & ~ascii & ~f0 & ~three) != 0 ||
-            _mm512_mask_cmpeq_epi8_mask(ascii, x, _mm512_set1_epi8('\r')) != 0) {
+        const EmojiLeads l = emoji_leads(x);
+        if (!l.taken) {
             break;  // another character, or a CR, which may join what follows
         }
         // With these leads alone, well-formed where the bytes after each and
         // only they are continuation bytes; bits 0 to 2 continue a character
         // begun in the block before.
-        if (~leads != (f0 << 1 | f0 << 2 | f0 << 3 | three << 1 | three << 2 | continued)) {
+        if (~l.leads !=
+            (l.f0 << 1 | l.f0 << 2 | l.f0 << 3 | l.three << 1 | l.three << 2 | continued)) {
             return false;
         }
-        uint64_t pictograph_at = 0;
-        uint64_t flag_at = 0;
-        uint64_t mark_at = 0;
-        uint64_t zwj_at = 0;
-        if ((f0 | three) != 0) {
-            // The bytes each lead must be followed by, by its low nibble:
-            // F0 9F, E2 80 8D (ZWJ), EF B8 8F (VS16).
-            const __m512i low = _mm512_and_si512(x, _mm512_set1_epi8(0x0F));
-            const __m512i second = load_block(p + 1);
-            const __m512i third = load_block(p + 2);
-            if (_mm512_mask_cmpneq_epi8_mask(f0 | three, second, lookup16(kEmojiSecond, low)) !=
-                    0 ||
-                _mm512_mask_cmpneq_epi8_mask(three, third, lookup16(kEmojiThird, low)) != 0) {
-                break;  // other three- or four-byte characters
-            }
-            zwj_at = e2;
-            mark_at = ef;
-            if (f0 != 0) {
-                if (!loaded) {
-                    for (size_t k = 0; k < 8; k++) {
-                        bitmap.bits[k] = _mm512_load_si512(kGraphemeEmojiPictographs.bits + 64 * k);
-                    }
-                    loaded = true;
-                }
-                const __m512i fourth = load_block(p + 3);
-                pictograph_at = pictographs_at(bitmap, f0, third, fourth);
-                // The rows of the regional indicators and the skin tones,
-                // from the fourth byte their ranges begin at (C0, which no
-                // fourth byte reaches, for every other row).
-                const __m512i first = _mm512_maskz_permutexvar_epi8(
-                    ~__mmask64{0}, third, _mm512_load_si512(kEmojiRanged.first));
-                const uint64_t ranged =
-                    _cvtmask64_u64(_mm512_mask_cmpge_epu8_mask(f0, fourth, first));
-                const uint64_t skin = _cvtmask64_u64(
-                    _mm512_mask_test_epi8_mask(ranged, third, _mm512_set1_epi8(kSkinToneRowBit)));
-                flag_at = ranged & ~skin;
-                mark_at |= skin;
-            }
+        EmojiAt at;
+        if ((l.f0 | l.three) != 0 && !emoji_at(l, x, load_block(p + 1), load_block(p + 2),
+                                               load_block(p + 3), bitmap, loaded, at)) {
+            break;  // other three- or four-byte characters
         }
-        continued = f0 >> 61 | f0 >> 62 | f0 >> 63 | three >> 62 | three >> 63;
-        uint64_t pictographs = _pext_u64(pictograph_at, leads);
-        uint64_t flags = _pext_u64(flag_at, leads);
-        uint64_t marks = _pext_u64(mark_at, leads);
-        uint64_t zwjs = _pext_u64(zwj_at, leads);
-        uint64_t ascii_controls = _pext_u64(ascii & _cvtmask64_u64(controls(x)), leads);
-        general_registers(pictographs, flags, marks, zwjs, ascii_controls);
-        const unsigned top = static_cast<unsigned>(__builtin_popcountll(leads)) - 1;
+        continued = l.f0 >> 61 | l.f0 >> 62 | l.f0 >> 63 | l.three >> 62 | l.three >> 63;
+        const EmojiBits b = emoji_bits(at, l.leads, l.ascii & _cvtmask64_u64(controls(x)));
+        const unsigned top = static_cast<unsigned>(__builtin_popcountll(l.leads)) - 1;
         const uint64_t all = (uint64_t{2} << top) - 1;
-        // GB11: a pictograph's sequence is a run of pictographs and marks
-        // from its first pictograph_at on; a run of marks that begins it (or
-        // goes on from marks before the block that follow no pictograph_at) is
-        // none.
-        const uint64_t runs = pictographs | marks;
-        const uint64_t unled = carried(marks, marks & ~(runs << 1 | sequence_in));
-        const uint64_t sequence = runs & ~unled;
-        const uint64_t ends_sequence = zwjs & (sequence << 1 | sequence_in);
-        // GB12/13: a run of regional indicators pairs from its start; one
-        // that goes on from a first half before the block starts with a
-        // second half, as if it began at bit -1.
-        const uint64_t flag_starts = flags & ~(flags << 1 | flag_in);
-        const uint64_t from_even = carried(flags, flag_starts & kEven);
-        const uint64_t second_half = (from_even & ~kEven) | (flags & ~from_even & kEven);
-        const uint64_t joined = ((marks | zwjs) & ~(ascii_controls << 1 | control_in)) |
-                                (pictographs & (ends_sequence << 1 | zwj_in)) | second_half;
+        const EmojiJoins j = emoji_joins(b, control_in, sequence_in, zwj_in, flag_in);
         // Where the walk may take over: after a code point that carries
         // nothing past itself, which the block holds whole.
-        const bool unfinished = (f0 >> 61 | three >> 62) != 0;
-        const uint64_t ends = all & ~(marks | zwjs | flags) & (unfinished ? all >> 1 : all);
+        const bool unfinished = (l.f0 >> 61 | l.three >> 62) != 0;
+        const uint64_t ends = all & ~(b.marks | b.zwjs | b.flags) & (unfinished ? all >> 1 : all);
         if (ends == 0) {
             break;
         }
-        take_block(p, n, last, {leads, ends, all & ~joined});
-        control_in = ascii_controls >> top & 1U;
-        sequence_in = sequence >> top & 1U;
-        zwj_in = ends_sequence >> top & 1U;
-        flag_in = flags >> top & ~(second_half >> top) & 1U;
+        take_block(p, n, last, {l.leads, ends, all & ~j.joined});
+        control_in = b.controls >> top & 1U;
+        sequence_in = j.sequence >> top & 1U;
+        zwj_in = j.ends_sequence >> top & 1U;
+        flag_in = b.flags >> top & ~(j.second_half >> top) & 1U;
     }
     hand_back(p, n, last);
+    return true;
+}
+
+// The same backward: the 64 bytes before p, as indic_backward_blocks goes.
+// A code point's boundary is known from the block alone once one that
+// carries nothing from before itself precedes it there (ASCII, or any of
+// emoji's block but a regional indicator or a skin tone); the walk takes
+// over at the first such, and the boundary at p is decided here from the
+// class of the code point there (`after`).
+STR_SLICE_KERNEL_TARGET bool emoji_backward_blocks(const unsigned char *first,
+                                                   const unsigned char *&p, uint64_t &n,
+                                                   unsigned after) {
+    uint64_t after_joins = (after & kEmojiJoins) != 0 ? 1 : 0;
+    uint64_t after_pictograph = (after & kEmojiPictograph) != 0 ? 1 : 0;
+    uint64_t after_flag = (after & kEmojiFlag) != 0 ? 1 : 0;
+    Pictographs bitmap{};
+    bool loaded = false;
+    const __m512i next = _mm512_load_si512(kNextByte);
+    constexpr uint64_t kWanted = kKernelBlock + 1;
+    while (n >= kWanted && static_cast<size_t>(p - first) >= kKernelBlock) {
+        const unsigned char *at = p - kKernelBlock;
+        const Block x = load_block(at);
+        const EmojiLeads l = emoji_leads(x);
+        if (!l.taken || ~l.ascii == 0) {
+            break;  // another character, a CR, or ASCII alone
+        }
+        // From the first character that begins in the block, well-formed
+        // where the bytes after each lead and only they are continuation
+        // bytes, and none is cut at p. The bytes before it end a character
+        // the walk checks later.
+        const uint64_t from = l.leads & (0 - l.leads);
+        if ((~l.leads & (0 - from)) !=
+                (l.f0 << 1 | l.f0 << 2 | l.f0 << 3 | l.three << 1 | l.three << 2) ||
+            (l.f0 >> 61 | l.three >> 62) != 0) {
+            return false;
+        }
+        // The zero-masking form: GCC 12 warns of the plain one's undefined
+        // source.
+        const __m512i second = _mm512_maskz_permutexvar_epi8(~__mmask64{0}, next, x);
+        const __m512i third = _mm512_maskz_permutexvar_epi8(~__mmask64{0}, next, second);
+        const __m512i fourth = _mm512_maskz_permutexvar_epi8(~__mmask64{0}, next, third);
+        EmojiAt a;
+        if (!emoji_at(l, x, second, third, fourth, bitmap, loaded, a)) {
+            break;  // other three- or four-byte characters
+        }
+        EmojiBits b = emoji_bits(a, l.leads, l.ascii & _cvtmask64_u64(controls(x)));
+        // The code point at p is bit `count`, below 64 as the block holds
+        // more than ASCII.
+        const auto count = static_cast<unsigned>(__builtin_popcountll(l.leads));
+        const uint64_t all = (uint64_t{1} << count) - 1;
+        const uint64_t anchors = all & ~(b.marks | b.zwjs | b.flags);
+        if (anchors == 0) {
+            break;  // a run of regional indicators or marks from before the block
+        }
+        const auto anchor = static_cast<unsigned>(__builtin_ctzll(anchors));
+        b.marks |= after_joins << count;
+        b.pictographs |= after_pictograph << count;
+        b.flags |= after_flag << count;
+        const EmojiJoins j = emoji_joins(b, 0, 0, 0, 0);
+        // The boundaries after the anchor's, up to the one at p.
+        const uint64_t counted = ((uint64_t{2} << count) - 1) & ~((uint64_t{2} << anchor) - 1);
+        n -= static_cast<uint64_t>(__builtin_popcountll(counted & ~j.joined));
+        p = at + __builtin_ctzll(_pdep_u64(uint64_t{1} << anchor, l.leads));
+        // The anchor is neither a mark nor a regional indicator.
+        after_joins = 0;
+        after_pictograph = b.pictographs >> anchor & 1U;
+        after_flag = 0;
+    }
     return true;
 }
 
@@ -710,7 +831,8 @@ const Utf8Kernel kAvx512Kernel = {"avx512",
                                   avx512::plain_backward_blocks,
                                   avx512::indic_forward_blocks,
                                   avx512::indic_backward_blocks,
-                                  avx512::emoji_forward_blocks};
+                                  avx512::emoji_forward_blocks,
+                                  avx512::emoji_backward_blocks};
 
 }  // namespace str_slice_internal
 #endif

@@ -202,6 +202,7 @@ const Utf8Kernel kNeonKernel = {"neon",
                                 neon::plain_backward_blocks,
                                 nullptr,
                                 nullptr,
+                                nullptr,
                                 nullptr};
 
 }  // namespace str_slice_internal

@@ -109,6 +109,7 @@ const Utf8Kernel kSse2Kernel = {"sse2",
                                 no_plain_backward,
                                 nullptr,
                                 nullptr,
+                                nullptr,
                                 nullptr};
 
 }  // namespace str_slice_internal

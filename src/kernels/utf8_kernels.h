@@ -77,6 +77,17 @@ struct Utf8Kernel {
     // code point that carries nothing past itself either.
     bool (*emoji_forward)(const unsigned char *&p, const unsigned char *limit, uint64_t &n,
                           unsigned before);
+    // The same backward, null with emoji_forward, as indic_backward goes: p
+    // starts on a character's first byte (the text's end aside), whose class
+    // to the rules is `after` (kEmojiJoins, kEmojiPictograph, kEmojiFlag or
+    // 0), and moves back over blocks while more than a block of clusters is
+    // wanted, counting off n the clusters that begin after the first code
+    // point in each block that carries nothing from before itself (ASCII, or
+    // of emoji's block but a regional indicator or a skin tone) up to p (the
+    // one at p too), and stopping on that code point's first byte; nothing
+    // before first is read.
+    bool (*emoji_backward)(const unsigned char *first, const unsigned char *&p, uint64_t &n,
+                           unsigned after);
 };
 
 // For indic_forward's `before`: the code point before is a control, after
@@ -88,6 +99,12 @@ constexpr unsigned kIndicAfterControl = 0x10;
 constexpr unsigned kEmojiAfterControl = kIndicAfterControl;
 constexpr unsigned kEmojiAfterPictograph = 0x20;
 constexpr unsigned kEmojiAfterFlag = 0x40;
+
+// For emoji_backward's `after`: the code point at p joins what precedes it
+// but a control (GB9, GB9a), is a pictograph, or a regional indicator.
+constexpr unsigned kEmojiJoins = 0x01;
+constexpr unsigned kEmojiPictograph = 0x02;
+constexpr unsigned kEmojiFlag = 0x04;
 
 // The plain steps of a kernel that has none: they take nothing.
 bool no_plain_forward(const unsigned char *&p, const unsigned char *limit, uint64_t &n);

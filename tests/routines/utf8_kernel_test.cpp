@@ -278,6 +278,7 @@ const Utf8Kernel kCounting = {
     nullptr,
     nullptr,
     nullptr,
+    nullptr,
 };
 
 TEST(Selection, WalksKeepTheKernelGiven) {
