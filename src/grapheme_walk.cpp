@@ -385,6 +385,21 @@ bool plain_three_byte(const char *q) {
     return grapheme_properties(c) == 0;
 }
 
+// The same for the character that ends right before q, its bytes read from
+// the last, so that nothing before it is; nothing before first either.
+bool plain_three_byte_before(const char *first, const char *q) {
+    if (q - first < 3) {
+        return false;
+    }
+    const auto c1 = static_cast<unsigned char>(q[-1]);
+    const auto c2 = static_cast<unsigned char>(q[-2]);
+    if (!utf8_detail::is_continuation(c1) || !utf8_detail::is_continuation(c2)) {
+        return false;
+    }
+    const auto c3 = static_cast<unsigned char>(q[-3]);
+    return grapheme_plain_three_byte(uint32_t{c3} << 24 | uint32_t{c2} << 16 | uint32_t{c1} << 8);
+}
+
 // The properties of the well-formed character at q, or of the one that ends
 // at q; for the walk after a kernel's plain blocks, which checked them.
 uint8_t properties_at(const char *q) {
@@ -1178,6 +1193,19 @@ const char *walk_backward(const char *first, const char *p, uint64_t n, const ch
                     }
                     right = 0;
                     q -= length;
+                    // More plain three-byte characters before it (CJK, kana
+                    // and the like), each a cluster: by their bytes alone,
+                    // while the kernel is not to be tried.
+                    if (length == 3 && window == nullptr) {
+                        while (!(q - first <= plain_until && n - found > kKernelBlock) &&
+                               plain_three_byte_before(first, q)) {
+                            last = q;
+                            if (++found == n) {
+                                return q;
+                            }
+                            q -= 3;
+                        }
+                    }
                     round = goes_round(length);
                 } while (!round && (length = decode_common_before(first, q, left)) != 0 &&
                          left == 0);
