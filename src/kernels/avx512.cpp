@@ -331,37 +331,22 @@ STR_SLICE_KERNEL_TARGET inline IndicRuns indic_runs(uint64_t runs, uint64_t link
     return r;
 }
 
-// Of the last block taken by a fixed step: where its characters begin, where
-// the walk may take over, and the clusters begun.
-struct TakenBlock {
-    uint64_t leads = 0;
-    uint64_t ends = 0;
-    uint64_t begun = 0;
-};
-
-STR_SLICE_KERNEL_TARGET inline void take_block(const unsigned char *&p, uint64_t &n,
-                                               TakenBlock &last, const TakenBlock &block) {
-    last = block;
-    n -= static_cast<uint64_t>(__builtin_popcountll(block.begun));
-    p += kKernelBlock;
-}
-
 // Where blocks went by a fixed step past the code points the walk can take
 // over from: back from the end of the last block taken (p) to the end of its
 // last code point at `ends`, giving n back the clusters begun after it.
-STR_SLICE_KERNEL_TARGET inline void hand_back(const unsigned char *&p, uint64_t &n,
-                                              const TakenBlock &last) {
-    if (last.ends == 0) {
+STR_SLICE_KERNEL_TARGET inline void hand_back(const unsigned char *&p, uint64_t &n, uint64_t leads,
+                                              uint64_t ends, uint64_t begun) {
+    if (ends == 0) {
         return;
     }
-    const auto end = static_cast<unsigned>(63 - __builtin_clzll(last.ends));
-    const uint64_t after = last.begun >> end >> 1;
+    const auto last = static_cast<unsigned>(63 - __builtin_clzll(ends));
+    const uint64_t after = begun >> last >> 1;
     if (after != 0) {
         n += static_cast<uint64_t>(__builtin_popcountll(after));
     }
-    if (end + 1 < static_cast<unsigned>(__builtin_popcountll(last.leads))) {
+    if (last + 1 < static_cast<unsigned>(__builtin_popcountll(leads))) {
         p -= kKernelBlock -
-             static_cast<size_t>(__builtin_ctzll(_pdep_u64(uint64_t{2} << end, last.leads)));
+             static_cast<size_t>(__builtin_ctzll(_pdep_u64(uint64_t{2} << last, leads)));
     }
 }
 
@@ -385,7 +370,11 @@ STR_SLICE_KERNEL_TARGET bool indic_forward_blocks(const unsigned char *&p,
     uint64_t linker_in = 0;    // and holds a linker
     uint64_t continued = 0;    // continuation bytes the block must begin with
     IndicRow row{};
-    TakenBlock last;
+    // Of the last block taken: where its characters begin, where the walk
+    // may take over, and the clusters begun.
+    uint64_t last_leads = 0;
+    uint64_t last_ends = 0;
+    uint64_t last_begun = 0;
     constexpr uint64_t kWanted = kKernelBlock + 2;
     while (n >= kWanted && static_cast<size_t>(limit - p) >= kWanted) {
         const Block x = load_block(p);
@@ -422,14 +411,18 @@ STR_SLICE_KERNEL_TARGET bool indic_forward_blocks(const unsigned char *&p,
         if (ends == 0) {
             break;
         }
-        take_block(p, n, last, {leads, ends, all & ~joined});
+        last_leads = leads;
+        last_ends = ends;
+        last_begun = all & ~joined;
+        n -= static_cast<uint64_t>(__builtin_popcountll(last_begun));
+        p += kKernelBlock;
         control_in = b.controls >> top & 1U;
         consonant_in = b.consonants >> top & 1U;
         run_in = b.runs >> top & 1U;
         conjunct_in = r.after_consonant >> top & 1U;
         linker_in = run_in & ~(r.before_linker >> top) & 1U;
     }
-    hand_back(p, n, last);
+    hand_back(p, n, last_leads, last_ends, last_begun);
     return true;
 }
 
@@ -708,7 +701,10 @@ STR_SLICE_KERNEL_TARGET bool emoji_forward_blocks(const unsigned char *&p,
     uint64_t continued = 0;  // continuation bytes the block must begin with
     Pictographs bitmap{};
     bool loaded = false;
-    TakenBlock last;
+    // Of the last block taken, as in indic_forward_blocks.
+    uint64_t last_leads = 0;
+    uint64_t last_ends = 0;
+    uint64_t last_begun = 0;
     constexpr uint64_t kWanted = kKernelBlock + 3;
     while (n >= kWanted && static_cast<size_t>(limit - p) >= kWanted) {
         const Block x = load_block(p);
@@ -740,13 +736,17 @@ STR_SLICE_KERNEL_TARGET bool emoji_forward_blocks(const unsigned char *&p,
         if (ends == 0) {
             break;
         }
-        take_block(p, n, last, {l.leads, ends, all & ~j.joined});
+        last_leads = l.leads;
+        last_ends = ends;
+        last_begun = all & ~j.joined;
+        n -= static_cast<uint64_t>(__builtin_popcountll(last_begun));
+        p += kKernelBlock;
         control_in = b.controls >> top & 1U;
         sequence_in = j.sequence >> top & 1U;
         zwj_in = j.ends_sequence >> top & 1U;
         flag_in = b.flags >> top & ~(j.second_half >> top) & 1U;
     }
-    hand_back(p, n, last);
+    hand_back(p, n, last_leads, last_ends, last_begun);
     return true;
 }
 
