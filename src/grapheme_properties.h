@@ -122,6 +122,14 @@ struct GraphemeTwoByteBits {
 };
 extern const GraphemeTwoByteBits kGraphemeTwoByteBits;
 
+// The rows of three-byte characters (their first two bytes), a bit each (see
+// three_byte_rows in the generator), set where all 64 characters of a row are
+// clusters of their own as kGraphemePlainLeads takes them. 128 bytes more.
+struct GraphemeThreeByteRows {
+    alignas(64) uint8_t own[128];
+};
+extern const GraphemeThreeByteRows kGraphemeThreeByteRows;
+
 // For the AVX-512 kernel's blocks of Indic text: the code points U+0900
 // to U+0EFF (Devanagari to Lao), 128 a row, each by its class (see
 // indic_classes in the generator). 1536 bytes more.

@@ -235,6 +235,24 @@ def two_byte_bits(table):
     return left_out, joining
 
 
+def three_byte_rows(table):
+    """The rows of three-byte characters by bit, for kernels with a 128-entry
+    byte lookup: bit (second & 7) of byte (lead & 0x0F) << 3 | (second >> 3 & 7)
+    set where all 64 characters of the row are well-formed and clusters of
+    their own beside any other such (no property, or a Hangul syllable)."""
+    own = {0, GCB["LV"], GCB["LVT"]}
+    bits = bytearray(128)
+    for lead in range(0xE0, 0xF0):
+        for second in range(0x80, 0xC0):
+            if (lead == 0xE0 and second < 0xA0) or (lead == 0xED and second >= 0xA0):
+                continue  # overlong, or a surrogate
+            first_cp = (lead & 0x0F) << 12 | (second & 0x3F) << 6
+            if all(table[cp] in own for cp in range(first_cp, first_cp + 64)):
+                index = (lead & 0x0F) << 6 | (second & 0x3F)
+                bits[index >> 3] |= 1 << (index & 7)
+    return bits
+
+
 # The rows of Indic scripts (Devanagari to Lao, U+0900 to U+0EFF), where the
 # AVX-512 kernel takes whole blocks of conjuncts and marks by their classes.
 INDIC_FIRST, INDIC_ROWS = 0x0900, 12
@@ -431,6 +449,14 @@ struct GraphemeTwoByteBits {{
 }};
 extern const GraphemeTwoByteBits kGraphemeTwoByteBits;
 
+// The rows of three-byte characters (their first two bytes), a bit each (see
+// three_byte_rows in the generator), set where all 64 characters of a row are
+// clusters of their own as kGraphemePlainLeads takes them. 128 bytes more.
+struct GraphemeThreeByteRows {{
+    alignas(64) uint8_t own[128];
+}};
+extern const GraphemeThreeByteRows kGraphemeThreeByteRows;
+
 // For the AVX-512 kernel's blocks of Indic text: the code points U+{indic_first:04X}
 // to U+{indic_last:04X} (Devanagari to Lao), 128 a row, each by its class (see
 // indic_classes in the generator). {indic_len} bytes more.
@@ -512,6 +538,7 @@ def main():
                   for low, (row, ranges) in ((low, three[low][1][k]) for low in range(16))]
                  for k in range(2)]
     two_left_out, two_joining = two_byte_bits(table)
+    three_rows = three_byte_rows(table)
     indic = indic_classes(table)
     pictographs = emoji_pictographs(table)
     index_type = "uint8_t" if index_bytes == 1 else "uint16_t"
@@ -596,6 +623,10 @@ def main():
         *("    " + line for line in rows(two_joining, 16)),
         "    },",
         "};",
+        "",
+        "const GraphemeThreeByteRows kGraphemeThreeByteRows = {{",
+        *("    " + line for line in rows(three_rows, 16)),
+        "}};",
         "",
         "const GraphemeIndicClasses kGraphemeIndicClasses = {{",
         *(line for row in range(INDIC_ROWS)

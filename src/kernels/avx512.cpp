@@ -99,8 +99,9 @@ STR_SLICE_KERNEL_TARGET inline __mmask64 controls(__m512i b) {
            _mm512_cmpeq_epi8_mask(b, _mm512_set1_epi8(0x7F));
 }
 
-// See avx2.cpp's plain_joined: the same on the whole block, with masks, and
-// two-byte characters each by its bit, not by its lead's ranges.
+// See avx2.cpp's plain_joined: the same on the whole block, with masks,
+// two-byte characters each by its bit and three-byte ones by their row's, not
+// by their lead's ranges.
 STR_SLICE_KERNEL_TARGET inline bool plain_joined(const unsigned char *p, const Block &x,
                                                  uint64_t &joined) {
     joined = 0;
@@ -147,13 +148,24 @@ STR_SLICE_KERNEL_TARGET inline bool plain_joined(const unsigned char *p, const B
         bad |= out & ~marks_two;
     }
     if (row_before || _mm512_test_epi8_mask(partial, _mm512_set1_epi8(4)) != 0) {
+        // A row's bit, at its second byte: byte (lead & 0x0F) << 3 |
+        // (second >> 3 & 7), bit second & 7, one 128-byte lookup.
+        const __mmask64 leads = three_byte_lead(before);
+        const __m512i index =
+            _mm512_ternarylogic_epi32(_mm512_slli_epi16(before, 3), _mm512_srli_epi16(x, 3),
+                                      _mm512_set1_epi8(static_cast<char>(0xF8)), 0xE4);
+        const __m512i bit =
+            _mm512_shuffle_epi8(table(kBitOf), _mm512_and_si512(x, _mm512_set1_epi8(7)));
+        const uint8_t *own = kGraphemeThreeByteRows.own;
+        const __m512i own_bytes =
+            _mm512_permutex2var_epi8(_mm512_load_si512(own), index, _mm512_load_si512(own + 64));
+        const __mmask64 rest = leads & ~_mm512_mask_test_epi8_mask(leads, own_bytes, bit);
+        // The others must be exception rows, whose third byte decides.
         const __mmask64 rows =
-            three_byte_lead(before) & (_mm512_cmpeq_epi8_mask(x, lookup16(t.three_row[0], low)) |
-                                       _mm512_cmpeq_epi8_mask(x, lookup16(t.three_row[1], low)));
-        const __mmask64 kept =
-            rows | in_range(x, lookup16(t.three_first[0], low), lookup16(t.three_span[0], low)) |
-            in_range(x, lookup16(t.three_first[1], low), lookup16(t.three_span[1], low));
-        bad |= three_byte_lead(before) & ~kept;
+            rest == 0 ? 0
+                      : rest & (_mm512_cmpeq_epi8_mask(x, lookup16(t.three_row[0], low)) |
+                                _mm512_cmpeq_epi8_mask(x, lookup16(t.three_row[1], low)));
+        bad |= rest & ~rows;
         if (rows != 0 || row_before) {
             const __m512i before2 = load_block(p - 2);
             const __m512i low2 = _mm512_and_si512(before2, nibble);

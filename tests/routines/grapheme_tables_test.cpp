@@ -319,6 +319,26 @@ TEST_F(GraphemeTables, TwoByteBitsNameEachCharacter) {
     EXPECT_LT(left_out, 0x800U);
 }
 
+// The rows of three-byte characters, as the AVX-512 kernel looks them up:
+// set exactly where all 64 characters of a row have no property or are Hangul
+// syllables, and never for an overlong row or one of surrogates.
+TEST_F(GraphemeTables, ThreeByteRowsNameEachRow) {
+    size_t own_rows = 0;
+    for (uint32_t row = 0; row < 1024; row++) {
+        const uint32_t first = row << 6;
+        bool own = first >= 0x800 && (first < 0xD800 || first > 0xDFFF);
+        for (uint32_t cp = first; own && cp < first + 64; cp++) {
+            const uint8_t p = (*expected_)[cp];
+            own = p == 0 || p == kGcbLV || p == kGcbLVT;
+        }
+        const bool bit = (kGraphemeThreeByteRows.own[row >> 3] >> (row & 7) & 1) != 0;
+        EXPECT_EQ(bit, own) << std::hex << "U+" << first << " to U+" << first + 63;
+        own_rows += own ? 1 : 0;
+    }
+    // Hangul syllables, CJK ideographs: most rows.
+    EXPECT_GT(own_rows, 512U);
+}
+
 // The Indic rows' classes, each from the code point's property byte read from
 // the files: a refused class for anything the blocks' rules do not cover.
 TEST_F(GraphemeTables, IndicClassesNameEachCodePoint) {

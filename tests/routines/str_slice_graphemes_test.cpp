@@ -4,6 +4,7 @@
 // the call looks and where it does not.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +23,7 @@
 #include "str_slice.h"
 #include "unicode_data.h"
 #include "utf8_checks.h"
+#include "utf8_model.h"
 
 namespace {
 
@@ -463,6 +465,80 @@ TEST(StrSliceGraphemes, PropertiesInsideLongRunsOfEachScript) {
             }
         }
     }
+}
+
+// In every row of three-byte characters (their first two bytes) that holds
+// one that joins a neighbour (a mark, a ZWJ, a Prepend), the first such among
+// ideographs, which the walks take whole blocks of by their rows: one judged
+// by another row's place would be taken as a cluster of its own. Its
+// property from GraphemeBreakProperty.txt; the slices against the clusters
+// it makes.
+TEST(StrSliceGraphemes, JoiningCharacterOfEachThreeByteRowAmongIdeographs) {
+    std::string error;
+    const std::vector<std::string> lines = unicode_data_lines("GraphemeBreakProperty.txt", error);
+    ASSERT_FALSE(lines.empty()) << error;
+    std::vector<char32_t> first_of_row(1024, 0);  // 0: none joins
+    std::vector<bool> prepends(1024, false);
+    for (const std::string &line : lines) {
+        unsigned first = 0;
+        unsigned last = 0;
+        char property[32] = {};
+        if (std::sscanf(line.c_str(), "%x..%x ; %31s", &first, &last, property) != 3) {
+            if (std::sscanf(line.c_str(), "%x ; %31s", &first, property) != 2) {
+                continue;
+            }
+            last = first;
+        }
+        const std::string name = property;
+        if (name != "Extend" && name != "SpacingMark" && name != "ZWJ" && name != "Prepend") {
+            continue;
+        }
+        for (unsigned cp = std::max(first, 0x800U); cp <= std::min(last, 0xFFFFU); cp++) {
+            if (first_of_row[cp >> 6] == 0 || cp < first_of_row[cp >> 6]) {
+                first_of_row[cp >> 6] = cp;
+                prepends[cp >> 6] = name == "Prepend";
+            }
+        }
+    }
+    const std::string ideograph = encode(0x4E2D);
+    size_t rows = 0;
+    for (size_t row = 0; row < first_of_row.size(); row++) {
+        if (first_of_row[row] == 0) {
+            continue;
+        }
+        rows++;
+        const std::string joining = encode(first_of_row[row]);
+        for (const size_t at : {100, 101, 102}) {
+            std::string text;
+            std::vector<size_t> starts;
+            for (size_t i = 0; i < 300; i++) {
+                if (i == at) {
+                    // A Prepend begins the next cluster; a mark ends the one before.
+                    if (prepends[row]) {
+                        starts.push_back(text.size());
+                    }
+                    text += joining;
+                }
+                if (i != at || !prepends[row]) {
+                    starts.push_back(text.size());
+                }
+                text += ideograph;
+            }
+            starts.push_back(text.size());
+            const ExactBuffer buf(text);
+            const auto n = static_cast<int64_t>(starts.size() - 1);
+            const auto c = static_cast<int64_t>(prepends[row] ? at : at - 1);
+            const std::string what = "U+" +
+                                     std::to_string(static_cast<uint32_t>(first_of_row[row])) +
+                                     " after " + std::to_string(at) + " ideographs";
+            for (const Request &r : {Request{0, n}, Request{0, c + 1}, Request{c, c + 1},
+                                     Request{-n, -1}, Request{c - n, -1}, Request{c + 1 - n, -1}}) {
+                expect_model_spans(text, buf, starts, r, what);
+            }
+        }
+    }
+    // Marks in most scripts' rows, ZWJ's, the kana voicing marks'.
+    EXPECT_GT(rows, 50U);
 }
 
 // Marks, which the walks take in whole blocks among letters, where what
