@@ -1,5 +1,5 @@
 // The generated cluster tables against Unicode's files, every code point:
-// the files are read here by a parser of this check's own, so a fault of the
+// the files are read by the checks' own parser (unicode_data.h), so a fault of the
 // generator (a wrong range, a property dropped, a plain row that is not) shows
 // here even when regenerating gives the committed tables.
 #include <gtest/gtest.h>
@@ -9,7 +9,6 @@
 #include <cstring>
 #include <iterator>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,44 +22,6 @@ namespace {
 using namespace str_slice_internal;
 
 constexpr uint32_t kLimit = 0x110000;
-
-std::string trimmed(const std::string &s) {
-    const size_t first = s.find_first_not_of(" \t");
-    const size_t last = s.find_last_not_of(" \t");
-    return first == std::string::npos ? std::string() : s.substr(first, last - first + 1);
-}
-
-// Each data line of a UCD-format file, its fields split at ';' and trimmed,
-// the first one a code point or a range "XXXX..YYYY".
-struct DataLine {
-    uint32_t first, last;
-    std::vector<std::string> values;
-};
-
-std::vector<DataLine> data_lines(const std::vector<std::string> &lines) {
-    std::vector<DataLine> out;
-    for (const std::string &line : lines) {
-        const std::string data = trimmed(line.substr(0, line.find('#')));
-        if (data.empty()) {
-            continue;
-        }
-        std::vector<std::string> fields;
-        std::istringstream in(data);
-        for (std::string field; std::getline(in, field, ';');) {
-            fields.push_back(trimmed(field));
-        }
-        const size_t dots = fields[0].find("..");
-        DataLine entry{};
-        entry.first = static_cast<uint32_t>(std::stoul(fields[0].substr(0, dots), nullptr, 16));
-        entry.last =
-            dots == std::string::npos
-                ? entry.first
-                : static_cast<uint32_t>(std::stoul(fields[0].substr(dots + 2), nullptr, 16));
-        entry.values.assign(fields.begin() + 1, fields.end());
-        out.push_back(entry);
-    }
-    return out;
-}
 
 // Every code point's property byte as the files give it, in the layout
 // grapheme_properties.h documents.

@@ -479,21 +479,12 @@ TEST(StrSliceGraphemes, JoiningCharacterOfEachThreeByteRowAmongIdeographs) {
     ASSERT_FALSE(lines.empty()) << error;
     std::vector<char32_t> first_of_row(1024, 0);  // 0: none joins
     std::vector<bool> prepends(1024, false);
-    for (const std::string &line : lines) {
-        unsigned first = 0;
-        unsigned last = 0;
-        char property[32] = {};
-        if (std::sscanf(line.c_str(), "%x..%x ; %31s", &first, &last, property) != 3) {
-            if (std::sscanf(line.c_str(), "%x ; %31s", &first, property) != 2) {
-                continue;
-            }
-            last = first;
-        }
-        const std::string name = property;
+    for (const DataLine &line : data_lines(lines)) {
+        const std::string &name = line.values.at(0);
         if (name != "Extend" && name != "SpacingMark" && name != "ZWJ" && name != "Prepend") {
             continue;
         }
-        for (unsigned cp = std::max(first, 0x800U); cp <= std::min(last, 0xFFFFU); cp++) {
+        for (uint32_t cp = std::max(line.first, 0x800U); cp <= std::min(line.last, 0xFFFFU); cp++) {
             if (first_of_row[cp >> 6] == 0 || cp < first_of_row[cp >> 6]) {
                 first_of_row[cp >> 6] = cp;
                 prepends[cp >> 6] = name == "Prepend";

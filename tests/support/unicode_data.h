@@ -4,6 +4,7 @@
 #ifndef UNICODE_DATA_H
 #define UNICODE_DATA_H
 
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -51,6 +52,44 @@ inline std::vector<std::string> unicode_data_lines(const std::string &name, std:
         return {};
     }
     return lines;
+}
+
+inline std::string trimmed(const std::string &s) {
+    const size_t first = s.find_first_not_of(" \t");
+    const size_t last = s.find_last_not_of(" \t");
+    return first == std::string::npos ? std::string() : s.substr(first, last - first + 1);
+}
+
+// Each data line of a UCD-format file, its fields split at ';' and trimmed,
+// the first one a code point or a range "XXXX..YYYY".
+struct DataLine {
+    uint32_t first, last;
+    std::vector<std::string> values;
+};
+
+inline std::vector<DataLine> data_lines(const std::vector<std::string> &lines) {
+    std::vector<DataLine> out;
+    for (const std::string &line : lines) {
+        const std::string data = trimmed(line.substr(0, line.find('#')));
+        if (data.empty()) {
+            continue;
+        }
+        std::vector<std::string> fields;
+        std::istringstream in(data);
+        for (std::string field; std::getline(in, field, ';');) {
+            fields.push_back(trimmed(field));
+        }
+        const size_t dots = fields[0].find("..");
+        DataLine entry{};
+        entry.first = static_cast<uint32_t>(std::stoul(fields[0].substr(0, dots), nullptr, 16));
+        entry.last =
+            dots == std::string::npos
+                ? entry.first
+                : static_cast<uint32_t>(std::stoul(fields[0].substr(dots + 2), nullptr, 16));
+        entry.values.assign(fields.begin() + 1, fields.end());
+        out.push_back(entry);
+    }
+    return out;
 }
 
 // A line of GraphemeBreakTest.txt, "÷ 0020 × 0308 ÷ 0020 ÷\t# ...": the text
