@@ -84,6 +84,20 @@ STR_SLICE_KERNEL_TARGET inline __mmask64 two_byte_bits(const uint8_t *bits, __m5
 alignas(16) constexpr uint8_t kBitOf[16] = {1, 2, 4, 8, 16, 32, 64, 128,
                                             1, 2, 4, 8, 16, 32, 64, 128};
 
+// Where a character's bit lies in a table of 128-byte halves, by its lead
+// (in `before`) and the byte after it (in x): the byte (lead & 0x1F) << 3 |
+// (next >> 3 & 7), whose bit 7 picks the half, and the bit, next & 7.
+struct BitPlace {
+    __m512i index;
+    __m512i bit;
+};
+
+STR_SLICE_KERNEL_TARGET inline BitPlace bit_place(__m512i before, __m512i x) {
+    return {_mm512_ternarylogic_epi32(_mm512_slli_epi16(before, 3), _mm512_srli_epi16(x, 3),
+                                      _mm512_set1_epi8(static_cast<char>(0xF8)), 0xE4),
+            _mm512_shuffle_epi8(table(kBitOf), _mm512_and_si512(x, _mm512_set1_epi8(7)))};
+}
+
 STR_SLICE_KERNEL_TARGET inline __mmask64 three_byte_lead(__m512i b) {
     return _mm512_cmpeq_epi8_mask(_mm512_and_si512(b, _mm512_set1_epi8(-0x10)),
                                   _mm512_set1_epi8(-0x20));
@@ -133,33 +147,24 @@ STR_SLICE_KERNEL_TARGET inline bool plain_joined(const unsigned char *p, const B
     // longer, though none of them comes here.
     const __mmask64 two = _mm512_test_epi8_mask(partial, _mm512_set1_epi8(3));
     if (__builtin_expect(two != 0, 0)) {
-        // A character's bit: byte (lead & 0x1F) << 3 | (second >> 3 & 7),
-        // bit second & 7.
-        const __m512i index =
-            _mm512_ternarylogic_epi32(_mm512_slli_epi16(before, 3), _mm512_srli_epi16(x, 3),
-                                      _mm512_set1_epi8(static_cast<char>(0xF8)), 0xE4);
-        const __m512i bit =
-            _mm512_shuffle_epi8(table(kBitOf), _mm512_and_si512(x, _mm512_set1_epi8(7)));
+        // A character's bit, by its lead and second byte.
+        const BitPlace at = bit_place(before, x);
         const GraphemeTwoByteBits &bits = kGraphemeTwoByteBits;
-        const __mmask64 out = two_byte_bits(bits.left_out, index, bit, two);
+        const __mmask64 out = two_byte_bits(bits.left_out, at.index, at.bit, two);
         if (out != 0) {
-            marks_two = two_byte_bits(bits.joins, index, bit, out);
+            marks_two = two_byte_bits(bits.joins, at.index, at.bit, out);
         }
         bad |= out & ~marks_two;
     }
     if (row_before || _mm512_test_epi8_mask(partial, _mm512_set1_epi8(4)) != 0) {
-        // A row's bit, at its second byte: byte (lead & 0x0F) << 3 |
-        // (second >> 3 & 7), bit second & 7, one 128-byte lookup.
+        // A row's bit, by its lead and second byte, at the second: a lead
+        // E0 to EF makes an index under 128, one lookup.
         const __mmask64 leads = three_byte_lead(before);
-        const __m512i index =
-            _mm512_ternarylogic_epi32(_mm512_slli_epi16(before, 3), _mm512_srli_epi16(x, 3),
-                                      _mm512_set1_epi8(static_cast<char>(0xF8)), 0xE4);
-        const __m512i bit =
-            _mm512_shuffle_epi8(table(kBitOf), _mm512_and_si512(x, _mm512_set1_epi8(7)));
+        const BitPlace at = bit_place(before, x);
         const uint8_t *own = kGraphemeThreeByteRows.own;
         const __m512i own_bytes =
-            _mm512_permutex2var_epi8(_mm512_load_si512(own), index, _mm512_load_si512(own + 64));
-        const __mmask64 rest = leads & ~_mm512_mask_test_epi8_mask(leads, own_bytes, bit);
+            _mm512_permutex2var_epi8(_mm512_load_si512(own), at.index, _mm512_load_si512(own + 64));
+        const __mmask64 rest = leads & ~_mm512_mask_test_epi8_mask(leads, own_bytes, at.bit);
         // The others must be exception rows, whose third byte decides.
         const __mmask64 rows =
             rest == 0 ? 0
