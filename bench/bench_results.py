@@ -26,6 +26,18 @@ def load(path):
     return times, repeated
 
 
+def counters(path, counter):
+    """A user counter of each run that has it, by the same keys as load's."""
+    with open(path) as f:
+        runs = json.load(f)["benchmarks"]
+    found = {}
+    for run in runs:
+        if counter in run:
+            *parts, arg = run["run_name"].split("/")
+            found[(*parts, int(arg.split(":")[-1]))] = run[counter]
+    return found
+
+
 def size_name(n):
     for unit, scale in (("MiB", 1 << 20), ("KiB", 1 << 10)):
         if n >= scale:

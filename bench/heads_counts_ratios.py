@@ -3,11 +3,12 @@
 each with how far its worst case sits from its line."""
 import sys
 
-from bench_results import load, size_name
+from bench_results import counters, load, size_name
 
 SCRIPTS = ("ascii", "latin", "mixed", "cjk")
 KINDS = ("ascii", "combining", "cjk", "emoji")
 MIB = 1 << 20
+NAME = 20  # clusters in a head or tail
 
 
 def judge(goal, worst, limit):
@@ -20,7 +21,14 @@ def main():
     if len(sys.argv) != 2:
         sys.exit("usage: heads_counts_ratios.py RESULT.json")
     t, repeated = load(sys.argv[1])
+    clusters = counters(sys.argv[1], "clusters")
     largest = max(key[3] for key in t)
+
+    def shortest_holding(case, impl, kind):
+        """The shortest text of the kind whose head or tail is 20 clusters, as
+        the long one's is: the same work on fewer bytes."""
+        return min(n for (c, i, k, n), held in clusters.items()
+                   if (c, i, k) == (case, impl, kind) and held > NAME)
 
     print("| text | count: str_count_utf8_n | / validate | valid: str_valid_utf8_n | / validate "
           "| simdjson::validate_utf8 |")
@@ -45,20 +53,22 @@ def main():
               f"| {ours / proc:.3f} | {ours / icu:.3f} | {name:.1f} ns | {name_proc:.1f} ns "
               f"| {name_icu:.1f} ns | {name / name_proc:.3f} | {name / name_icu:.3f} |")
     print()
-    print(f"| text | 20-cluster head: 64 B | {size_name(largest)} | 20-cluster tail: 64 B "
-          f"| {size_name(largest)} | 255-byte head by clusters: 1 KiB | {size_name(largest)} "
-          "| by code points: 1 KiB | " + size_name(largest) + " |")
-    print("|---|---|---|---|---|---|---|---|---|")
+    print(f"| text | 20-cluster head: 64 B | 256 B | {size_name(largest)} | 20-cluster tail: 64 B "
+          f"| 256 B | {size_name(largest)} | 255-byte head by clusters: 1 KiB "
+          f"| {size_name(largest)} | by code points: 1 KiB | {size_name(largest)} |")
+    print("|---|---|---|---|---|---|---|---|---|---|---|")
     for kind, script in zip(KINDS, SCRIPTS):
-        cells = [t["head", "str_head_graphemes_n", kind, 64],
-                 t["head", "str_head_graphemes_n", kind, largest],
-                 t["tail", "str_tail_graphemes_n", kind, 64],
-                 t["tail", "str_tail_graphemes_n", kind, largest],
-                 t["field", "str_head_graphemes_n", kind, 1024],
-                 t["field", "str_head_graphemes_n", kind, largest],
-                 t["field", "str_head_utf8_n", script, 1024],
-                 t["field", "str_head_utf8_n", script, largest]]
+        cells = [t["head", "str_head_graphemes_n", kind, n] for n in (64, 256, largest)]
+        cells += [t["tail", "str_tail_graphemes_n", kind, n] for n in (64, 256, largest)]
+        cells += [t["field", "str_head_graphemes_n", kind, 1024],
+                  t["field", "str_head_graphemes_n", kind, largest],
+                  t["field", "str_head_utf8_n", script, 1024],
+                  t["field", "str_head_utf8_n", script, largest]]
         print(f"| {kind} / {script} | " + " | ".join(f"{c:.1f} ns" for c in cells) + " |")
+    print()
+    print("the short text of each head and tail goal: "
+          + ", ".join(f"{kind} {size_name(shortest_holding('head', 'str_head_graphemes_n', kind))}"
+                      for kind in KINDS))
     print()
     if not repeated:
         print("single short runs: a smoke test, not a measurement (bench/run.sh measures)")
@@ -72,14 +82,16 @@ def main():
         judge(f"str_count_graphemes_n / {peer}'s count at 1 MiB",
               max(t["count", "str_count_graphemes_n", k, MIB] / t["count", peer, k, MIB]
                   for k in KINDS), limit)
-    # A 64-byte emoji text holds 19 clusters, 13 of them padding dots: its head
-    # is the whole text. 1 KiB holds more than 20 of every kind.
-    for small in (64, 1024):
-        judge(f"20-cluster head and tail of {size_name(largest)} / of {size_name(small)}",
-              max(t[case, impl, k, largest] / t[case, impl, k, small]
-                  for case, impl in (("head", "str_head_graphemes_n"),
-                                     ("tail", "str_tail_graphemes_n"))
-                  for k in KINDS), 2)
+    # 64 bytes of emoji hold 19 clusters, 13 of them padding dots, so that
+    # text's head is the whole of it, not 20 clusters: each kind is judged
+    # against its shortest text (64 B or 256 B) that holds more than 20.
+    heads_and_tails = (("head", "str_head_graphemes_n"), ("tail", "str_tail_graphemes_n"))
+    judge(f"20-cluster head and tail of {size_name(largest)} / of the shortest text holding them",
+          max(t[case, impl, k, largest] / t[case, impl, k, shortest_holding(case, impl, k)]
+              for case, impl in heads_and_tails for k in KINDS), 2)
+    judge(f"20-cluster head and tail of {size_name(largest)} / of 1 KiB",
+          max(t[case, impl, k, largest] / t[case, impl, k, 1024]
+              for case, impl in heads_and_tails for k in KINDS), 2)
     for peer in ("utf8proc", "icu"):
         judge(f"a 64-byte display name's 20-cluster head / {peer}'s",
               max(t["name", "str_head_graphemes", k, 64] / t["name", peer, k, 64] for k in KINDS),

@@ -13,6 +13,7 @@
 #include <utf8proc.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 #include "cluster_texts.h"
@@ -25,6 +26,8 @@ namespace {
 constexpr size_t kName = 20;    // clusters in a display name's head
 constexpr size_t kField = 255;  // bytes in a field's head
 constexpr int64_t kMiB = 1 << 20;
+// The sizes of the 20-cluster heads and tails.
+constexpr std::initializer_list<int64_t> kShortAndLong = {64, 256, 1 << 10, 64 * kMiB};
 
 // utf8proc: boundaries from the start, one code point at a time, until
 // `wanted` clusters are complete; the byte offset where the last ends (or the
@@ -200,7 +203,10 @@ void register_clusters() {
             return static_cast<size_t>(icu_clusters(t, kName, &count));
         });
         const std::string name = kind_name(kind);
-        add_at_sizes("head/str_head_graphemes_n/" + name, {64, 1 << 10, 64 * kMiB},
+        // The text's clusters go with each run, so that the ratios compare
+        // 64 MiB with a short text whose head is 20 clusters too: no 64
+        // bytes hold 20 emoji sequences.
+        add_at_sizes("head/str_head_graphemes_n/" + name, kShortAndLong,
                      [kind](benchmark::State &s) {
                          const Text &t = text_of(kind, static_cast<size_t>(s.range(0)));
                          size_t to = 0;
@@ -214,8 +220,9 @@ void register_clusters() {
                                  str_head_graphemes_n(t.bytes, t.size, kName, SIZE_MAX, &to));
                              benchmark::DoNotOptimize(to);
                          }
+                         s.counters["clusters"] = static_cast<double>(t.starts.size() - 1);
                      });
-        add_at_sizes("tail/str_tail_graphemes_n/" + name, {64, 1 << 10, 64 * kMiB},
+        add_at_sizes("tail/str_tail_graphemes_n/" + name, kShortAndLong,
                      [kind](benchmark::State &s) {
                          const Text &t = text_of(kind, static_cast<size_t>(s.range(0)));
                          const size_t clusters = t.starts.size() - 1;
@@ -230,6 +237,7 @@ void register_clusters() {
                                  str_tail_graphemes_n(t.bytes, t.size, kName, SIZE_MAX, &from));
                              benchmark::DoNotOptimize(from);
                          }
+                         s.counters["clusters"] = static_cast<double>(clusters);
                      });
         add_at_sizes("field/str_head_graphemes_n/" + name, {1 << 10, 64 * kMiB},
                      [kind](benchmark::State &s) {
