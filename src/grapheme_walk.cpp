@@ -458,6 +458,34 @@ inline unsigned decode_common_before(const char *first, const char *q, uint8_t &
     return 0;
 }
 
+// As decode_common_before, from the four bytes before q read at once, where
+// q - 4 is no earlier than first and the walk examines those bytes anyway.
+inline unsigned decode_common_word_before(const char *q, uint8_t &props) {
+    const uint32_t w = utf8_detail::first_byte_highest(q - 4);
+    if ((w & 0x80U) == 0) {
+        props = grapheme_properties_ascii(static_cast<unsigned char>(w));
+        return 1;
+    }
+    if ((w & 0xE0C0U) == 0xC080U && (w & 0x1E00U) != 0) {
+        props = grapheme_properties((w >> 2 & 0x7C0U) | (w & 0x3FU));
+        return 2;
+    }
+    const uint32_t low = (w >> 2 & 0xFC0U) | (w & 0x3FU);
+    if ((w & 0xF0C0C0U) == 0xE08080U) {
+        const uint32_t cp = (w >> 4 & 0xF000U) | low;
+        if (cp >= 0x800U && (cp < 0xD800U || cp > 0xDFFFU)) {
+            props = grapheme_properties(cp);
+            return 3;
+        }
+        return 0;
+    }
+    if ((w & 0xFFFFC0C0U) == 0xF09F8080U) {
+        props = grapheme_properties_emoji(low);
+        return 4;
+    }
+    return 0;
+}
+
 // The same for any code point, through the full decoder where the bytes
 // alone do not say: 0 where it is ill-formed.
 inline unsigned decode_properties_before(const char *first, const char *q, uint8_t &props) {
@@ -1167,11 +1195,23 @@ const char *walk_backward(const char *first, const char *p, uint64_t n, const ch
         if (length == 0) {
             return nullptr;
         }
+        // The code point before q, its four bytes read at once where at least
+        // four boundaries are still wanted: each takes a byte at least, so the
+        // walk examines [q - 4, q) whatever the text holds.
+        const auto decode_common = [&](uint8_t &props) {
+            return window == nullptr && n - found >= 4 && q - first >= 4
+                       ? decode_common_word_before(q, props)
+                       : decode_common_before(first, q, props);
+        };
+        // Where the kernel is due, fixed for this round: found only grows, so
+        // a stale answer sends the walk round once more, no further.
+        const char *kernel_due =
+            n - found > kKernelBlock && plain_until > 0 ? first + plain_until : first;
         // Code point by code point, going back round only at the start, where
         // the kernel is to be tried again, or where eight ASCII bytes at a
         // time may be taken (after an ASCII one, `passed` bytes long).
         const auto goes_round = [&](unsigned passed) {
-            return q == first || (q - first <= plain_until && n - found > kKernelBlock) ||
+            return q <= kernel_due ||
                    (passed == 1 && q - first >= 8 && static_cast<unsigned char>(q[-1]) < 0x80U &&
                     window == nullptr && n - found > 8 && ascii_without_cr(q - 8));
         };
@@ -1197,8 +1237,7 @@ const char *walk_backward(const char *first, const char *p, uint64_t n, const ch
                     // and the like), each a cluster: by their bytes alone,
                     // while the kernel is not to be tried.
                     if (length == 3 && window == nullptr) {
-                        while (!(q - first <= plain_until && n - found > kKernelBlock) &&
-                               plain_three_byte_before(first, q)) {
+                        while (q > kernel_due && plain_three_byte_before(first, q)) {
                             last = q;
                             if (++found == n) {
                                 return q;
@@ -1251,9 +1290,12 @@ const char *walk_backward(const char *first, const char *p, uint64_t n, const ch
             if (goes_round(length)) {
                 break;
             }
-            length = decode_properties_before(first, q, left);
+            length = decode_common(left);
             if (length == 0) {
-                return nullptr;
+                length = decode_properties_before(first, q, left);
+                if (length == 0) {
+                    return nullptr;
+                }
             }
         }
     }

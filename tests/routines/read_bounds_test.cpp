@@ -362,6 +362,41 @@ TEST_F(GuardedPage, IdeographsFoundBackReadNothingBeforeTheCodePointBefore) {
     }
 }
 
+// The same for clusters that have a property (controls of one to three
+// bytes, each a cluster of its own), which the walk back reads a word at a
+// time while enough of them are wanted.
+TEST_F(GuardedPage, ControlsFoundBackReadNothingBeforeTheCodePointBefore) {
+    for (const std::string unit : {"\r", "\x01", "\u00AD", "\u200B"}) {
+        for (const std::string before : {"", "a", "\u00E9", "\u4E00", "\U0001F600"}) {
+            const size_t ahead = before.empty() ? 0 : 100;
+            for (size_t count = 1; count <= 12; count++) {
+                std::string text = before;
+                for (size_t i = 0; i < count; i++) {
+                    text += unit;
+                }
+                std::copy(text.begin(), text.end(), middle);
+                const auto n = static_cast<int64_t>(count);
+                const std::string where = std::to_string(count) + " controls of " +
+                                          std::to_string(unit.size()) + " bytes after " +
+                                          std::to_string(before.size()) + " bytes";
+                expect_span(
+                    [&](size_t *f, size_t *t) {
+                        return str_span_graphemes_n(middle - ahead, ahead + text.size(), -n, -1, f,
+                                                    t);
+                    },
+                    count > 1, ahead + before.size(), ahead + text.size() - unit.size(), where);
+                if (before.empty()) {
+                    expect_span(
+                        [&](size_t *f, size_t *t) {
+                            return str_span_graphemes_n(middle, text.size(), -n - 1, -1, f, t);
+                        },
+                        false, 0, 0, "one more, " + where);
+                }
+            }
+        }
+    }
+}
+
 // One readable page of clusters of every kind, padded with 'z' (each a
 // cluster), between unreadable pages.
 class GuardedClusters : public GuardedPage {
