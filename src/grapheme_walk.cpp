@@ -950,16 +950,32 @@ int joins_looking_back(const char *first, const char *r, uint8_t left, uint8_t r
 }  // namespace
 
 const char *grapheme_forward(const char *p, uint64_t n, const char *limit) {
+    AheadBounded ahead{limit};
     // After an ASCII byte other than CR, the first boundary lies before the
     // next byte if that is ASCII.
-    if (n != 0 && n <= kKernelBlock && p != limit && static_cast<unsigned char>(*p) < 0x80U &&
-        *p != '\r') {
-        const char *found = ascii_boundary_ahead(p + 1, n, limit);
-        if (found != nullptr) {
-            return found;
+    if (n != 0 && p != limit && static_cast<unsigned char>(*p) < 0x80U && *p != '\r') {
+        const char *q = p + 1;
+        uint64_t wanted = n;
+        if (n > kKernelBlock) {
+            // Whole blocks of such bytes first, by the kernel, no further
+            // than the n - 1 bytes after p that the n boundaries take anyway.
+            const auto *at = reinterpret_cast<const unsigned char *>(q);
+            uint64_t beyond = n - 1;
+            utf8_kernel().plain_ascii(at, reinterpret_cast<const unsigned char *>(limit), beyond);
+            wanted = beyond + 1;
+            q = reinterpret_cast<const char *>(at);
+        }
+        if (wanted <= kKernelBlock) {
+            const char *found = ascii_boundary_ahead(q, wanted, limit);
+            if (found != nullptr) {
+                return found;
+            }
+        }
+        if (q != p + 1) {
+            // The last byte the kernel took is a boundary, the n - wanted-th.
+            return walk_forward<AheadBounded, true>(ahead, q - 1, wanted, nullptr);
         }
     }
-    AheadBounded ahead{limit};
     return walk_forward<AheadBounded, true>(ahead, p, n, nullptr);
 }
 
