@@ -391,9 +391,13 @@ bool plain_three_byte_before(const char *first, const char *q) {
     if (q - first < 3) {
         return false;
     }
+    // Each byte is read only once the one after it is a continuation byte.
     const auto c1 = static_cast<unsigned char>(q[-1]);
+    if (!utf8_detail::is_continuation(c1)) {
+        return false;
+    }
     const auto c2 = static_cast<unsigned char>(q[-2]);
-    if (!utf8_detail::is_continuation(c1) || !utf8_detail::is_continuation(c2)) {
+    if (!utf8_detail::is_continuation(c2)) {
         return false;
     }
     const auto c3 = static_cast<unsigned char>(q[-3]);
@@ -1093,11 +1097,19 @@ const char *grapheme_head_within_terminated(const char *p, uint64_t n, uint64_t 
 
 namespace {
 
+// A farther boundary a walk back goes on to once it has passed its n-th,
+// which it records on the way.
+struct Stopover {
+    uint64_t far;
+    const char *at;
+};
+
 // The backward walk of grapheme_backward, stopping before a cluster that
 // begins before `window` when one is given; where it meets `first` before the
-// n-th boundary, `reach` says so.
+// n-th boundary, `reach` says so. With a stopover, the n-th boundary is
+// recorded there and the walk goes on to the far one.
 const char *walk_backward(const char *first, const char *p, uint64_t n, const char *window,
-                          GraphemeReach *reach) {
+                          GraphemeReach *reach, Stopover *stopover = nullptr) {
     if (n == 0) {
         return p;
     }
@@ -1124,6 +1136,23 @@ const char *walk_backward(const char *first, const char *p, uint64_t n, const ch
     const char *last = p;
     const char *flags_from = nullptr;
     uint64_t found = 0;
+    // Where the kernel is due (set each round below), and whether the walk
+    // ends at the boundary it has just found: at a stopover it goes on, and
+    // round at once where the kernel may now take blocks, as its steps were
+    // bounded by the nearer boundary.
+    const char *kernel_due = first;
+    const auto arrived = [&](const char *at) {
+        if (stopover == nullptr) {
+            return true;
+        }
+        stopover->at = at;
+        n = stopover->far;
+        stopover = nullptr;
+        if (n - found > kKernelBlock) {
+            kernel_due = at;
+        }
+        return false;
+    };
     const Utf8Kernel &kernel = utf8_kernel();
     const bool plain_steps = window == nullptr && kernel_has_plain_steps(kernel);
     const auto *begin = reinterpret_cast<const unsigned char *>(first);
@@ -1198,7 +1227,7 @@ const char *walk_backward(const char *first, const char *p, uint64_t n, const ch
             q -= 8;
         }
         if (q == first) {
-            if (++found == n) {
+            if (++found == n && arrived(q)) {
                 return q;
             }
             if (reach != nullptr) {
@@ -1221,8 +1250,7 @@ const char *walk_backward(const char *first, const char *p, uint64_t n, const ch
         };
         // Where the kernel is due, fixed for this round: found only grows, so
         // a stale answer sends the walk round once more, no further.
-        const char *kernel_due =
-            n - found > kKernelBlock && plain_until > 0 ? first + plain_until : first;
+        kernel_due = n - found > kKernelBlock && plain_until > 0 ? first + plain_until : first;
         // Code point by code point, going back round only at the start, where
         // the kernel is to be tried again, or where eight ASCII bytes at a
         // time may be taken (after an ASCII one, `passed` bytes long).
@@ -1240,7 +1268,7 @@ const char *walk_backward(const char *first, const char *p, uint64_t n, const ch
                 do {
                     if (pair_rule(0, right) != Pair::joins) {
                         last = q;
-                        if (++found == n) {
+                        if (++found == n && arrived(q)) {
                             return q;
                         }
                     }
@@ -1255,7 +1283,7 @@ const char *walk_backward(const char *first, const char *p, uint64_t n, const ch
                     if (length == 3 && window == nullptr) {
                         while (q > kernel_due && plain_three_byte_before(first, q)) {
                             last = q;
-                            if (++found == n) {
+                            if (++found == n && arrived(q)) {
                                 return q;
                             }
                             q -= 3;
@@ -1294,7 +1322,7 @@ const char *walk_backward(const char *first, const char *p, uint64_t n, const ch
             }
             if (!joins) {
                 last = q;
-                if (++found == n) {
+                if (++found == n && arrived(q)) {
                     return q;
                 }
             }
@@ -1332,6 +1360,26 @@ const char *grapheme_backward(const char *first, const char *p, uint64_t n) {
         }
     }
     return walk_backward(first, p, n, nullptr, nullptr);
+}
+
+const char *grapheme_backward_twice(const char *first, const char *p, uint64_t near, uint64_t far,
+                                    const char *&at_near) {
+    // As grapheme_backward's short requests over ASCII, for both at once.
+    if (far <= kKernelBlock && static_cast<uint64_t>(p - first) >= far &&
+        static_cast<unsigned char>(p[-1]) < 0x80U) {
+        const size_t before_start = static_cast<uint64_t>(p - first) > far ? 1 : 0;
+        const auto checked = static_cast<size_t>(far) - 1 + before_start;
+        if (ascii_run_within(p - far - before_start, checked) == checked) {
+            at_near = p - near;
+            return p - far;
+        }
+    }
+    Stopover stopover{far, nullptr};
+    const char *found = walk_backward(first, p, near, nullptr, nullptr, &stopover);
+    if (found != nullptr) {
+        at_near = stopover.at;
+    }
+    return found;
 }
 
 const char *grapheme_backward_reach(const char *first, const char *p, uint64_t n,

@@ -27,6 +27,13 @@ const char *grapheme_forward_terminated(const char *p, uint64_t n);
 // examined, and further back only the run a rule looks back over.
 const char *grapheme_backward(const char *first, const char *p, uint64_t n);
 
+// The same for two boundaries back from p at once, near and far clusters
+// back (0 < near < far): the far one, with the near one in at_near (left as
+// it was where the far one is nullptr). It examines what the walk to the far
+// one examines.
+const char *grapheme_backward_twice(const char *first, const char *p, uint64_t near, uint64_t far,
+                                    const char *&at_near);
+
 // Where a walk met the end of the text (the start, walking back) before the
 // n-th boundary, every code point to it well-formed, and how many clusters it
 // had passed, that last one included.

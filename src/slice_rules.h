@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
+#include <utility>
 
 namespace str_slice_internal {
 
@@ -70,6 +72,14 @@ struct Span {
     uint64_t to;
 };
 
+// Whether a kind of text finds two positions back from one in one walk.
+template <class Text, class = void>
+struct WalksBackTwice : std::false_type {};
+template <class Text>
+struct WalksBackTwice<Text, std::void_t<decltype(std::declval<const Text &>().backward_twice(
+                                uint64_t{}, uint64_t{}, uint64_t{}, std::declval<uint64_t &>()))>>
+    : std::true_type {};
+
 // A non-negative index counts units forward from the first; a negative one
 // counts back from the end, which only then is looked for. An index that runs
 // off the text and an empty range both give false. So start lies in
@@ -83,6 +93,8 @@ struct Span {
 //   forward(from, n, limit)     the offset n units on from `from`, reading nothing at
 //                               or past `limit` (kNowhere: not known yet), or kNowhere;
 //   backward(from, n)           the offset n units back from `from`, or kNowhere;
+//   backward_twice(from, near, far, at_near)   where a kind has it: backward(from,
+//                               far), with backward(from, near) in at_near, in one walk;
 //   whole_units(from, to)       whether [from, to) holds whole, valid units alone.
 // Units passed on a walk, and those in the slice, are the only ones examined.
 template <class Text>
@@ -107,9 +119,13 @@ bool span_by_rules(const Text &text, int64_t start, int64_t end, Span &span) {
             if (end <= start) {
                 return false;
             }
-            to = text.backward(last, units_back(end));
-            if (to != kNowhere) {
-                from = text.backward(to, units_back(start) - units_back(end));
+            if constexpr (WalksBackTwice<Text>::value) {
+                from = text.backward_twice(last, units_back(end), units_back(start), to);
+            } else {
+                to = text.backward(last, units_back(end));
+                if (to != kNowhere) {
+                    from = text.backward(to, units_back(start) - units_back(end));
+                }
             }
         } else if (start >= 0) {
             // The walk from each side leaves the run between them unseen.

@@ -6,6 +6,7 @@
 namespace {
 
 using str_slice_internal::grapheme_backward;
+using str_slice_internal::grapheme_backward_twice;
 using str_slice_internal::grapheme_forward;
 using str_slice_internal::grapheme_forward_terminated;
 using str_slice_internal::kNowhere;
@@ -15,6 +16,15 @@ using str_slice_internal::slice_by_rules;
 using str_slice_internal::span_out;
 using str_slice_internal::Terminated;
 using str_slice_internal::utf8_whole;
+
+// Two boundaries back from `from` in one walk, as offsets in text.
+uint64_t twice_back(const char *text, uint64_t from, uint64_t near, uint64_t far,
+                    uint64_t &at_near) {
+    const char *near_one = nullptr;
+    const char *far_one = grapheme_backward_twice(text, text + from, near, far, near_one);
+    at_near = far_one != nullptr ? offset_of(near_one, text) : kNowhere;
+    return offset_of(far_one, text);
+}
 
 // A NUL-terminated string of clusters, measured with strlen only when an index
 // is negative.
@@ -26,6 +36,9 @@ struct TerminatedClusters : Terminated {
     }
     uint64_t backward(uint64_t from, uint64_t n) const {
         return offset_of(grapheme_backward(str, str + from, n), str);
+    }
+    uint64_t backward_twice(uint64_t from, uint64_t near, uint64_t far, uint64_t &at_near) const {
+        return twice_back(str, from, near, far, at_near);
     }
     bool whole_units(uint64_t from, uint64_t to) const {
         return utf8_whole(str + from, str + to);
@@ -39,6 +52,9 @@ struct BufferClusters : KnownLength {
     }
     uint64_t backward(uint64_t from, uint64_t n) const {
         return offset_of(grapheme_backward(buf, buf + from, n), buf);
+    }
+    uint64_t backward_twice(uint64_t from, uint64_t near, uint64_t far, uint64_t &at_near) const {
+        return twice_back(buf, from, near, far, at_near);
     }
     bool whole_units(uint64_t from, uint64_t to) const {
         return utf8_whole(buf + from, buf + to);
