@@ -127,10 +127,13 @@ void check_graphemes(const char *exact, size_t n, int64_t start, int64_t end) {
     if (n > 0 && ahead.back() != n) {
         std::abort();
     }
+    // Both ends of each, the end's too: with both indexes negative one walk
+    // back finds the two.
     for (int64_t back = 1; back <= clusters; back++) {
         const int64_t until = back == 1 ? clusters : -1;
         if (str_span_graphemes_n(exact, n, -back, until, &from, &to) != 1 ||
-            from != ahead[static_cast<size_t>(clusters - back)]) {
+            from != ahead[static_cast<size_t>(clusters - back)] ||
+            to != ahead[static_cast<size_t>(back == 1 ? clusters : clusters - 1)]) {
             std::abort();
         }
     }
