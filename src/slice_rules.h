@@ -7,8 +7,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <type_traits>
-#include <utility>
 
 namespace str_slice_internal {
 
@@ -72,13 +70,22 @@ struct Span {
     uint64_t to;
 };
 
-// Whether a kind of text finds two positions back from one in one walk.
-template <class Text, class = void>
-struct WalksBackTwice : std::false_type {};
+// Two positions back from `from`, near and far units back: the far one, with
+// the near one in at_near. In one walk where a kind of text has one (this
+// overload, where backward_twice exists, is the better match for 0)...
 template <class Text>
-struct WalksBackTwice<Text, std::void_t<decltype(std::declval<const Text &>().backward_twice(
-                                uint64_t{}, uint64_t{}, uint64_t{}, std::declval<uint64_t &>()))>>
-    : std::true_type {};
+auto backward_both(const Text &text, uint64_t from, uint64_t near, uint64_t far, uint64_t &at_near,
+                   int) -> decltype(text.backward_twice(from, near, far, at_near)) {
+    return text.backward_twice(from, near, far, at_near);
+}
+
+// ...else in two, the second from the near one.
+template <class Text>
+uint64_t backward_both(const Text &text, uint64_t from, uint64_t near, uint64_t far,
+                       uint64_t &at_near, long) {
+    at_near = text.backward(from, near);
+    return at_near == kNowhere ? kNowhere : text.backward(at_near, far - near);
+}
 
 // A non-negative index counts units forward from the first; a negative one
 // counts back from the end, which only then is looked for. An index that runs
@@ -119,14 +126,7 @@ bool span_by_rules(const Text &text, int64_t start, int64_t end, Span &span) {
             if (end <= start) {
                 return false;
             }
-            if constexpr (WalksBackTwice<Text>::value) {
-                from = text.backward_twice(last, units_back(end), units_back(start), to);
-            } else {
-                to = text.backward(last, units_back(end));
-                if (to != kNowhere) {
-                    from = text.backward(to, units_back(start) - units_back(end));
-                }
-            }
+            from = backward_both(text, last, units_back(end), units_back(start), to, 0);
         } else if (start >= 0) {
             // The walk from each side leaves the run between them unseen.
             from = start == 0 ? 0 : text.forward(0, static_cast<uint64_t>(start), last);
