@@ -345,6 +345,20 @@ const char *ascii_boundary_ahead(const char *q, uint64_t wanted, const char *lim
     return static_cast<unsigned char>(q[before_last]) < 0x80U ? q + before_last : nullptr;
 }
 
+// Short requests back over ASCII, as ascii_boundary_ahead: the n-th boundary
+// back from p needs ASCII bytes other than CR from the one before it, and an
+// ASCII last byte; the text's start is one. nullptr where the bytes are not
+// such, or n is past a block, for the walk to answer.
+const char *ascii_boundary_back(const char *first, const char *p, uint64_t n) {
+    const auto room = static_cast<uint64_t>(p - first);
+    if (n == 0 || n > kKernelBlock || room < n || static_cast<unsigned char>(p[-1]) >= 0x80U) {
+        return nullptr;
+    }
+    const size_t before_start = room > n ? 1 : 0;
+    const auto checked = static_cast<size_t>(n) - 1 + before_start;
+    return ascii_run_within(p - n - before_start, checked) == checked ? p - n : nullptr;
+}
+
 // The state after a run of ASCII bytes with no CR, which depends on its last
 // byte alone.
 unsigned state_after_ascii(char last) {
@@ -1348,31 +1362,18 @@ const char *walk_backward(const char *first, const char *p, uint64_t n, const ch
 }  // namespace
 
 const char *grapheme_backward(const char *first, const char *p, uint64_t n) {
-    // Short requests over ASCII, as ascii_boundary_ahead: the n-th boundary
-    // back needs ASCII bytes other than CR from the one before it and an ASCII
-    // last byte; the text's start is one.
-    if (n != 0 && n <= kKernelBlock && static_cast<uint64_t>(p - first) >= n &&
-        static_cast<unsigned char>(p[-1]) < 0x80U) {
-        const size_t before_start = static_cast<uint64_t>(p - first) > n ? 1 : 0;
-        const auto checked = static_cast<size_t>(n) - 1 + before_start;
-        if (ascii_run_within(p - n - before_start, checked) == checked) {
-            return p - n;
-        }
+    if (const char *found = ascii_boundary_back(first, p, n)) {
+        return found;
     }
     return walk_backward(first, p, n, nullptr, nullptr);
 }
 
 const char *grapheme_backward_twice(const char *first, const char *p, uint64_t near, uint64_t far,
                                     const char *&at_near) {
-    // As grapheme_backward's short requests over ASCII, for both at once.
-    if (far <= kKernelBlock && static_cast<uint64_t>(p - first) >= far &&
-        static_cast<unsigned char>(p[-1]) < 0x80U) {
-        const size_t before_start = static_cast<uint64_t>(p - first) > far ? 1 : 0;
-        const auto checked = static_cast<size_t>(far) - 1 + before_start;
-        if (ascii_run_within(p - far - before_start, checked) == checked) {
-            at_near = p - near;
-            return p - far;
-        }
+    // Where ASCII holds the far boundary, it holds the near one too.
+    if (const char *found = ascii_boundary_back(first, p, far)) {
+        at_near = p - near;
+        return found;
     }
     Stopover stopover{far, nullptr};
     const char *found = walk_backward(first, p, near, nullptr, nullptr, &stopover);
