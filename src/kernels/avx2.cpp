@@ -4,8 +4,11 @@
 #if defined(STR_SLICE_X86_KERNELS)
 #include <immintrin.h>
 
+#include <cstring>
+
 #include "../grapheme_properties.h"
 #include "../utf8_walk.h"
+#include "emoji_rows.h"
 #include "lookup_tables.h"
 
 namespace str_slice_internal {
@@ -323,6 +326,44 @@ __attribute__((always_inline)) STR_SLICE_KERNEL_TARGET inline bool plain_joined(
 #include "block_walk.inc"
 #undef STR_SLICE_KERNEL_PLAIN
 
+STR_SLICE_KERNEL_TARGET inline uint64_t bytes_equal(const Block &x, uint8_t byte) {
+    const __m256i b = _mm256_set1_epi8(static_cast<char>(byte));
+    return mask64(_mm256_cmpeq_epi8(x.low, b), _mm256_cmpeq_epi8(x.high, b));
+}
+
+STR_SLICE_KERNEL_TARGET inline uint64_t bytes_from(const Block &x, uint8_t byte) {
+    const __m256i b = _mm256_set1_epi8(static_cast<char>(byte));
+    return mask64(_mm256_cmpeq_epi8(_mm256_max_epu8(x.low, b), x.low),
+                  _mm256_cmpeq_epi8(_mm256_max_epu8(x.high, b), x.high));
+}
+
+struct EmojiBytes;
+STR_SLICE_KERNEL_TARGET inline EmojiBytes emoji_bytes(const Block &x);
+
+#include "emoji_blocks.inc"
+
+STR_SLICE_KERNEL_TARGET inline EmojiBytes emoji_bytes(const Block &x) {
+    EmojiBytes m{};
+    m.ascii = ~mask64(x.low, x.high);
+    // Signed, the bytes below C0 are 80 to BF.
+    const __m256i c0 = _mm256_set1_epi8(static_cast<char>(0xC0));
+    m.leads = ~mask64(_mm256_cmpgt_epi8(c0, x.low), _mm256_cmpgt_epi8(c0, x.high));
+    m.f0 = bytes_equal(x, 0xF0);
+    m.e2 = bytes_equal(x, 0xE2);
+    m.ef = bytes_equal(x, 0xEF);
+    m.cr = bytes_equal(x, '\r');
+    m.controls = mask64(controls(x.low), controls(x.high));
+    m.x9f = bytes_equal(x, 0x9F);
+    m.x80 = bytes_equal(x, 0x80);
+    m.x8d = bytes_equal(x, 0x8D);
+    m.xb8 = bytes_equal(x, 0xB8);
+    m.x8f = bytes_equal(x, 0x8F);
+    m.flag_third = bytes_equal(x, kFlagThird);
+    m.flag_fourth = bytes_from(x, kFlagFourth);
+    m.skin_fourth = bytes_from(x, kSkinFourth);
+    return m;
+}
+
 #undef STR_SLICE_KERNEL_TARGET
 
 }  // namespace avx2
@@ -337,7 +378,7 @@ const Utf8Kernel kAvx2Kernel = {"avx2",
                                 nullptr,
                                 nullptr,
                                 nullptr,
-                                nullptr};
+                                avx2::emoji_backward_blocks};
 
 }  // namespace str_slice_internal
 #endif

@@ -77,7 +77,8 @@ struct Utf8Kernel {
     // code point that carries nothing past itself either.
     bool (*emoji_forward)(const unsigned char *&p, const unsigned char *limit, uint64_t &n,
                           unsigned before);
-    // The same backward, null with emoji_forward, as indic_backward goes: p
+    // The same backward (null where a kernel has none; a kernel may have it
+    // without emoji_forward, as AVX2 does), as indic_backward goes: p
     // starts on a character's first byte (the text's end aside), whose class
     // to the rules is `after` (kEmojiJoins, kEmojiPictograph, kEmojiFlag or
     // 0), and moves back over blocks while more than a block of clusters is
