@@ -1173,7 +1173,7 @@ const char *walk_backward(const char *first, const char *p, uint64_t n, const ch
     // The kernel is tried again once q is back here; never without its steps.
     ptrdiff_t plain_until = plain_steps ? q - first : -1;
     unsigned refusals = 0;
-    const bool joining_steps = kernel.indic_backward != nullptr || kernel.emoji_backward != nullptr;
+    const bool joining_steps = kernel.indic_backward != nullptr;
     for (;;) {
         // Whole blocks of characters that are each a cluster of their own or
         // a mark joining the one before, by the kernel: a boundary before
@@ -1207,8 +1207,7 @@ const char *walk_backward(const char *first, const char *p, uint64_t n, const ch
                 const bool joins = g == kGcbExtend || g == kGcbSpacingMark || g == kGcbZWJ;
                 at = reinterpret_cast<const unsigned char *>(q);
                 beyond = wanted;
-                if (kernel.indic_backward != nullptr &&
-                    !kernel.indic_backward(
+                if (!kernel.indic_backward(
                         begin, at, beyond,
                         (joins ? kIndicJoins : 0U) |
                             (incb(right) == kIncbConsonant ? kIndicConsonant : 0U))) {

@@ -376,7 +376,7 @@ const Utf8Kernel kAvx2Kernel = {"avx2",
                                 avx2::plain_forward_blocks,
                                 avx2::plain_backward_blocks,
                                 nullptr,
-                                nullptr,
+                                no_indic_backward,
                                 nullptr,
                                 avx2::emoji_backward_blocks};
 

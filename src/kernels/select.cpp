@@ -40,6 +40,11 @@ bool no_plain_backward(const unsigned char * /*first*/, const unsigned char *& /
     return true;
 }
 
+bool no_indic_backward(const unsigned char * /*first*/, const unsigned char *& /*p*/,
+                       uint64_t & /*n*/, unsigned /*after*/) {
+    return true;
+}
+
 namespace {
 
 #if defined(STR_SLICE_X86_KERNELS)

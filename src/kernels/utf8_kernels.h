@@ -78,7 +78,8 @@ struct Utf8Kernel {
     bool (*emoji_forward)(const unsigned char *&p, const unsigned char *limit, uint64_t &n,
                           unsigned before);
     // The same backward (null where a kernel has none; a kernel may have it
-    // without emoji_forward, as AVX2 does), as indic_backward goes: p
+    // without emoji_forward, as AVX2 does, but only with an indic_backward,
+    // no_indic_backward if need be), as indic_backward goes: p
     // starts on a character's first byte (the text's end aside), whose class
     // to the rules is `after` (kEmojiJoins, kEmojiPictograph, kEmojiFlag or
     // 0), and moves back over blocks while more than a block of clusters is
@@ -110,6 +111,10 @@ constexpr unsigned kEmojiFlag = 0x04;
 // The plain steps of a kernel that has none: they take nothing.
 bool no_plain_forward(const unsigned char *&p, const unsigned char *limit, uint64_t &n);
 bool no_plain_backward(const unsigned char *first, const unsigned char *&p, uint64_t &n);
+// The Indic step back of a kernel that has emoji blocks back but no Indic
+// ones: it takes nothing.
+bool no_indic_backward(const unsigned char *first, const unsigned char *&p, uint64_t &n,
+                       unsigned after);
 
 // Every kernel this build has, best first, ending with the portable one,
 // which has no wide step (the walk's own steps are all it takes).
