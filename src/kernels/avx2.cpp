@@ -8,6 +8,7 @@
 
 #include "../grapheme_properties.h"
 #include "../utf8_walk.h"
+#include "bit_runs.h"
 #include "emoji_rows.h"
 #include "lookup_tables.h"
 

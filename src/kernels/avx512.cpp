@@ -7,6 +7,7 @@
 
 #include "../grapheme_properties.h"
 #include "../utf8_walk.h"
+#include "bit_runs.h"
 #include "emoji_rows.h"
 #include "lookup_tables.h"
 
@@ -211,13 +212,6 @@ STR_SLICE_KERNEL_TARGET inline bool plain_joined(const unsigned char *p, const B
 #define STR_SLICE_KERNEL_PLAIN 1
 #include "block_walk.inc"
 #undef STR_SLICE_KERNEL_PLAIN
-
-// Where the bits of `bits` lie among those of `runs`: each bit of a run of
-// ones, from its lowest up to the first zero of `runs` above it, taken in the
-// carry that adding the lowest makes.
-STR_SLICE_KERNEL_TARGET inline uint64_t carried(uint64_t runs, uint64_t from) {
-    return ((runs + from) ^ runs) & runs;
-}
 
 // Holds the values in general registers: GCC otherwise does their bit
 // arithmetic in mask registers, moving each back and forth, which took the
