@@ -863,12 +863,13 @@ TEST_P(IllFormedBytes, AmongWholeBlocksOfPlainCharacters) {
     }
 }
 
-// Where the AVX-512 kernel takes blocks of Indic text or emoji sequences:
-// the bad bytes, and the script's own characters cut short, cut by ASCII or
-// with a continuation byte too many, at every offset of a block after units
-// of the script, with more clusters after them than before, and more than a
-// block of clusters after them wanted from the end. A walk that passed over
-// them would find the slice; it must refuse.
+// Where a kernel takes blocks of Indic text or emoji sequences (AVX-512
+// both ways, AVX2 emoji walking back): the bad bytes, and the script's own
+// characters cut short, cut by ASCII or with a continuation byte too many,
+// at every offset of a block after units of the script, with more clusters
+// after them than before, and more than a block of clusters after them
+// wanted from the end. A walk that passed over them would find the slice;
+// it must refuse.
 TEST(StrSliceGraphemes, IllFormedAmongJoiningBlocks) {
     struct Script {
         const char *name;
