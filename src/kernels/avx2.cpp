@@ -311,6 +311,11 @@ __attribute__((always_inline)) STR_SLICE_KERNEL_TARGET inline bool plain_joined(
     if (_mm256_testz_si256(bad, bad) == 0) {
         return false;
     }
+    const __m256i marks = _mm256_or_si256(_mm256_or_si256(marks_two_low, marks_two_high),
+                                          _mm256_or_si256(marks_three_low, marks_three_high));
+    if (_mm256_testz_si256(marks, marks) != 0) {
+        return true;  // most blocks of prose hold no mark
+    }
     // The byte before a mark's lead: two back from a two-byte mark's last
     // byte, three from a three-byte one's.
     const __m256i joined_low =
