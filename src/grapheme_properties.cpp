@@ -1567,6 +1567,10 @@ const GraphemeEmojiPictographs kGraphemeEmojiPictographs = {{
         255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
         255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 63,
 }};
+
+const GraphemeEmojiRows kGraphemeEmojiRows = {{
+        90, 74, 90, 120, 104, 120, 60, 45, 26, 120, 15, 45, 24, 9, 24, 176,
+}};
 // clang-format on
 
 }  // namespace str_slice_internal

@@ -155,6 +155,15 @@ struct GraphemeEmojiPictographs {
     alignas(64) uint8_t bits[512];
 };
 extern const GraphemeEmojiPictographs kGraphemeEmojiPictographs;
+// The same by rows of 64 (third byte 0x80 + r), for kernels that look
+// bytes up 16 entries at a time: bit k of entry j where all of row 16k + j
+// but its regional indicators and skin tones are pictographs, bit 4 + k
+// where only some are, whose bits the bitmap then gives (see emoji_rows in
+// the generator). 16 bytes more.
+struct GraphemeEmojiRows {
+    alignas(16) uint8_t classes[16];
+};
+extern const GraphemeEmojiRows kGraphemeEmojiRows;
 constexpr uint32_t kGraphemeFlagFirst = 0x1F1E6;
 constexpr uint32_t kGraphemeFlagLast = 0x1F1FF;
 constexpr uint32_t kGraphemeSkinToneFirst = 0x1F3FB;

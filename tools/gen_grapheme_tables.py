@@ -306,6 +306,23 @@ def emoji_pictographs(table):
     return bits
 
 
+def emoji_rows(pictographs):
+    """The 64 rows of emoji's block (third byte 0x80 + r, 64 code points
+    each), for a 16-entry byte lookup by the third byte's low nibble: bit k
+    of entry j set where all of row 16k + j but its regional indicators and
+    skin tones are pictographs, bit 4 + k where some are and some are not."""
+    rows_of = bytearray(16)
+    for r in range(EMOJI_LEN // 64):
+        picked = [pictographs[k >> 3] >> (k & 7) & 1 for k in range(r * 64, r * 64 + 64)
+                  if not any(first <= EMOJI_START + k <= last
+                             for first, last, _ in (FLAGS, SKIN_TONES))]
+        if all(picked):
+            rows_of[r & 0x0F] |= 1 << (r >> 4)
+        elif any(picked):
+            rows_of[r & 0x0F] |= 1 << (4 + (r >> 4))
+    return rows_of
+
+
 def row_ranges(lead_entry):
     """A three-byte lead's exception rows' third-byte ranges: the first row's
     two, the second's one."""
@@ -482,6 +499,15 @@ struct GraphemeEmojiPictographs {{
     alignas(64) uint8_t bits[{pictographs_len}];
 }};
 extern const GraphemeEmojiPictographs kGraphemeEmojiPictographs;
+// The same by rows of 64 (third byte 0x80 + r), for kernels that look
+// bytes up 16 entries at a time: bit k of entry j where all of row 16k + j
+// but its regional indicators and skin tones are pictographs, bit 4 + k
+// where only some are, whose bits the bitmap then gives (see emoji_rows in
+// the generator). 16 bytes more.
+struct GraphemeEmojiRows {{
+    alignas(16) uint8_t classes[16];
+}};
+extern const GraphemeEmojiRows kGraphemeEmojiRows;
 constexpr uint32_t kGraphemeFlagFirst = 0x{flag_first:X};
 constexpr uint32_t kGraphemeFlagLast = 0x{flag_last:X};
 constexpr uint32_t kGraphemeSkinToneFirst = 0x{skin_first:X};
@@ -636,6 +662,10 @@ def main():
         "",
         "const GraphemeEmojiPictographs kGraphemeEmojiPictographs = {{",
         *("    " + line for line in rows(pictographs, 16)),
+        "}};",
+        "",
+        "const GraphemeEmojiRows kGraphemeEmojiRows = {{",
+        *("    " + line for line in rows(emoji_rows(pictographs), 16)),
         "}};",
         "// clang-format on",
         "",

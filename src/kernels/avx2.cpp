@@ -348,6 +348,21 @@ STR_SLICE_KERNEL_TARGET inline EmojiBytes emoji_bytes(const Block &x);
 
 #include "emoji_blocks.inc"
 
+// All ones where a byte, as the third of an emoji, names a row that
+// kGraphemeEmojiRows gives as all pictographs (`all`), or as mixed: its
+// entry by the low nibble, the bit by bits 4 and 5.
+STR_SLICE_KERNEL_TARGET inline void emoji_row_bits(__m256i b, __m256i &all, __m256i &mixed) {
+    const __m256i quarters = _mm256_setr_epi8(1, 2, 4, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 2,
+                                              4, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    const __m256i entry =
+        lookup16(kGraphemeEmojiRows.classes, _mm256_and_si256(b, _mm256_set1_epi8(0x0F)));
+    const __m256i bit = _mm256_shuffle_epi8(
+        quarters, _mm256_and_si256(_mm256_srli_epi16(b, 4), _mm256_set1_epi8(0x03)));
+    const __m256i high = _mm256_slli_epi16(bit, 4);
+    all = _mm256_cmpeq_epi8(_mm256_and_si256(entry, bit), bit);
+    mixed = _mm256_cmpeq_epi8(_mm256_and_si256(entry, high), high);
+}
+
 STR_SLICE_KERNEL_TARGET inline EmojiBytes emoji_bytes(const Block &x) {
     EmojiBytes m{};
     m.ascii = ~mask64(x.low, x.high);
@@ -367,6 +382,14 @@ STR_SLICE_KERNEL_TARGET inline EmojiBytes emoji_bytes(const Block &x) {
     m.flag_third = bytes_equal(x, kFlagThird);
     m.flag_fourth = bytes_from(x, kFlagFourth);
     m.skin_fourth = bytes_from(x, kSkinFourth);
+    __m256i all_low;
+    __m256i all_high;
+    __m256i mixed_low;
+    __m256i mixed_high;
+    emoji_row_bits(x.low, all_low, mixed_low);
+    emoji_row_bits(x.high, all_high, mixed_high);
+    m.row_all = mask64(all_low, all_high);
+    m.row_mixed = mask64(mixed_low, mixed_high);
     return m;
 }
 

@@ -353,6 +353,41 @@ TEST_F(GraphemeTables, EmojiPictographsNameEachCodePoint) {
     EXPECT_EQ((*expected_)[0xFE0F], kGcbExtend | kIncbExtend);
 }
 
+// The same block by rows of 64, as the kernels without a bitmap lookup per
+// byte read it: a row is all pictographs or mixed exactly as the property
+// bytes of its code points say, regional indicators and skin tones aside.
+TEST_F(GraphemeTables, EmojiRowsNameEachRow) {
+    size_t all_rows = 0;
+    size_t mixed_rows = 0;
+    for (uint32_t row = 0; row < kGraphemeEmojiCount / 64; row++) {
+        size_t picked = 0;
+        size_t pictographs = 0;
+        for (uint32_t cp = kGraphemeEmojiFirst + row * 64; cp < kGraphemeEmojiFirst + row * 64 + 64;
+             cp++) {
+            const uint8_t p = (*expected_)[cp];
+            if (p == kGcbRegionalIndicator || p == (kGcbExtend | kIncbExtend)) {
+                continue;
+            }
+            picked++;
+            pictographs += (p & kExtPict) != 0 ? 1 : 0;
+        }
+        const unsigned entry = kGraphemeEmojiRows.classes[row & 0x0F];
+        const bool all = (entry >> (row >> 4) & 1U) != 0;
+        const bool mixed = (entry >> (4 + (row >> 4)) & 1U) != 0;
+        EXPECT_EQ(all, pictographs == picked) << "row " << row;
+        EXPECT_EQ(mixed, pictographs != 0 && pictographs != picked) << "row " << row;
+        all_rows += all ? 1 : 0;
+        mixed_rows += mixed ? 1 : 0;
+    }
+    // Faces (U+1F600) and animals (U+1F400) fill their rows; hands
+    // (U+1F900) share theirs.
+    EXPECT_NE(kGraphemeEmojiRows.classes[0x18 & 0x0F] & (1U << (0x18 >> 4)), 0U);
+    EXPECT_NE(kGraphemeEmojiRows.classes[0x10 & 0x0F] & (1U << (0x10 >> 4)), 0U);
+    EXPECT_NE(kGraphemeEmojiRows.classes[0x24 & 0x0F] & (1U << (4 + (0x24 >> 4))), 0U);
+    EXPECT_GT(all_rows, 20U);
+    EXPECT_GT(mixed_rows, 5U);
+}
+
 // The model the walks are held to knows its sample characters' properties
 // by hand: they must be this version's.
 TEST_F(GraphemeTables, ModelCharactersHaveTheirProperties) {

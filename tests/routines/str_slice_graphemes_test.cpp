@@ -641,11 +641,12 @@ TEST(StrSliceGraphemes, IndicTextAgainstModel) {
 // Emoji texts: pictographs, ZWJ, VS16, skin tones and regional indicators (at
 // the edges of their ranges too), with what stops or carries a sequence among
 // them (ASCII, a space, a control, a line feed, a CR, a combining mark, a
-// pictograph or a letter outside emoji's block, a Prepend, a consonant).
+// pictograph or a letter outside emoji's block, a Prepend, a consonant, and
+// in it a code point that is no pictograph in a row of pictographs).
 TEST(StrSliceGraphemes, EmojiTextAgainstModel) {
-    const char32_t kEmoji[] = {0x1F600, 0x1F469, 0x1F308, 0x1F3FA, 0x1F1E5, 0x1F100,
-                               0x1FBF0, 0x200D,  0x200D,  0x200D,  0xFE0F,  0x1F3FB,
-                               0x1F3FD, 0x1F3FF, U' ',    U'a'};
+    const char32_t kEmoji[] = {0x1F600, 0x1F469, 0x1F308, 0x1F3FA, 0x1F1E5, 0x1F100, 0x1FBF0,
+                               0x200D,  0x200D,  0x200D,  0xFE0F,  0x1F3FB, 0x1F3FD, 0x1F3FF,
+                               U' ',    U'a',    0x1F64F, 0x1F650};
     const char32_t kFlags[] = {0x1F1E6, 0x1F1FA, 0x1F1F8, 0x1F1FF};
     const char32_t kRare[] = {0x0A,   0x01,   0x0D,   0x0301, 0x2764, 0x00A9,
                               0x00E9, 0x0600, 0x0915, 0x200C, 0x4E2D};

@@ -109,6 +109,8 @@ inline const ModelChar kScriptChars[] = {
     {0x1F1FF, Gcb::RI, Incb::None, false},        // regional indicator Z
     {0x1F1E5, Gcb::Other, Incb::None, true},      // below the regional indicators
     {0x1F100, Gcb::Other, Incb::None, false},     // digit zero full stop
+    {0x1F64F, Gcb::Other, Incb::None, true},      // folded hands, whose row...
+    {0x1F650, Gcb::Other, Incb::None, false},     // ...goes on in ornaments
     {0x1FBF0, Gcb::Other, Incb::None, false},     // segmented digit zero
     {0x2764, Gcb::Other, Incb::None, true},       // heavy black heart
 };
