@@ -112,6 +112,24 @@ struct GraphemePlainLeads {
 };
 extern const GraphemePlainLeads kGraphemePlainLeads;
 
+// The third bytes that the exception rows of kGraphemePlainLeads leave
+// out, for kernels with 16-entry byte lookups: rectangles of a high nibble
+// and some low ones, a bit each, a third byte in rectangle b where bit b is
+// set by both its nibbles in `third_high` and `third_low`, and the rectangle
+// its character's row's where it is set by the lead's low nibble in
+// `row_lead` and by both of the second byte's nibbles; `marks` are the
+// rectangles of marks that join the one before (see exception_rectangles in
+// the generator). 81 bytes more.
+struct GraphemeExceptionRows {
+    alignas(16) uint8_t third_high[16];
+    alignas(16) uint8_t third_low[16];
+    alignas(16) uint8_t row_lead[16];
+    alignas(16) uint8_t row_second_high[16];
+    alignas(16) uint8_t row_second_low[16];
+    uint8_t marks;
+};
+extern const GraphemeExceptionRows kGraphemeExceptionRows;
+
 // The same for two-byte characters exactly, a bit each (see
 // two_byte_bits in the generator), where a kernel looks up 128 bytes at once:
 // `left_out` where a character is not one of its own (or under U+0080),

@@ -210,6 +210,44 @@ def joins(props):
         props & 0x30 != INCB["Linker"]
 
 
+def exception_rectangles(table):
+    """The third bytes of the exception rows that are not clusters of their
+    own, as rectangles of one high nibble and some low ones, a bit each,
+    for kernels with 16-entry byte lookups: a third byte is in rectangle b
+    where bit b is set in `third_high` by its high nibble and in `third_low`
+    by its low one; the rectangle is its character's row's where bit b is set
+    in `row_lead` by the lead's low nibble and in `row_second_high` and
+    `row_second_low` by the second byte's nibbles; `marks` has the bits of
+    the rectangles whose characters all join the one before. One rectangle
+    for each row's high nibble, eight at most."""
+    own = {0, GCB["LV"], GCB["LVT"]}
+    rectangles = []
+    for lead, rows in sorted(EXCEPTION_ROWS.items()):
+        for row in rows:
+            first_cp = (lead & 0x0F) << 12 | (row & 0x3F) << 6
+            by_high = {}
+            for i in range(64):
+                if table[first_cp + i] not in own:
+                    by_high.setdefault((0x80 + i) >> 4, []).append(first_cp + i)
+            rectangles += [(lead, row, high, cps) for high, cps in sorted(by_high.items())]
+    if len(rectangles) > 8:
+        sys.exit(f"the exception rows need {len(rectangles)} rectangles of third bytes, "
+                 "more than a byte's eight bits")
+    names = ("third_high", "third_low", "row_lead", "row_second_high", "row_second_low")
+    out = {name: [0] * 16 for name in names}
+    out["marks"] = 0
+    for b, (lead, row, high, cps) in enumerate(rectangles):
+        out["third_high"][high] |= 1 << b
+        for cp in cps:
+            out["third_low"][cp & 0x0F] |= 1 << b
+        out["row_lead"][lead & 0x0F] |= 1 << b
+        out["row_second_high"][row >> 4] |= 1 << b
+        out["row_second_low"][row & 0x0F] |= 1 << b
+        if all(joins(table[cp]) for cp in cps):
+            out["marks"] |= 1 << b
+    return out
+
+
 def all_join(table, first_cp, ranges):
     """Whether the characters that ranges (first, span) of their last byte
     pick from the 64 beginning at first_cp all join the one before, and some
@@ -456,6 +494,24 @@ struct GraphemePlainLeads {{
 }};
 extern const GraphemePlainLeads kGraphemePlainLeads;
 
+// The third bytes that the exception rows of kGraphemePlainLeads leave
+// out, for kernels with 16-entry byte lookups: rectangles of a high nibble
+// and some low ones, a bit each, a third byte in rectangle b where bit b is
+// set by both its nibbles in `third_high` and `third_low`, and the rectangle
+// its character's row's where it is set by the lead's low nibble in
+// `row_lead` and by both of the second byte's nibbles; `marks` are the
+// rectangles of marks that join the one before (see exception_rectangles in
+// the generator). 81 bytes more.
+struct GraphemeExceptionRows {{
+    alignas(16) uint8_t third_high[16];
+    alignas(16) uint8_t third_low[16];
+    alignas(16) uint8_t row_lead[16];
+    alignas(16) uint8_t row_second_high[16];
+    alignas(16) uint8_t row_second_low[16];
+    uint8_t marks;
+}};
+extern const GraphemeExceptionRows kGraphemeExceptionRows;
+
 // The same for two-byte characters exactly, a bit each (see
 // two_byte_bits in the generator), where a kernel looks up 128 bytes at once:
 // `left_out` where a character is not one of its own (or under U+0080),
@@ -563,6 +619,7 @@ def main():
     row_joins = [[0xFF if row and all_join(table, low << 12 | (row & 0x3F) << 6, ranges) else 0
                   for low, (row, ranges) in ((low, three[low][1][k]) for low in range(16))]
                  for k in range(2)]
+    rectangles = exception_rectangles(table)
     two_left_out, two_joining = two_byte_bits(table)
     three_rows = three_byte_rows(table)
     indic = indic_classes(table)
@@ -639,6 +696,13 @@ def main():
         "     {" + ", ".join(str(v) for v in row_joins[1]) + "}},",
         "    {" + ", ".join(str(high) for high in partial_high) + "},",
         "    {" + ", ".join(str(low) for low in partial_low) + "},",
+        "};",
+        "",
+        "const GraphemeExceptionRows kGraphemeExceptionRows = {",
+        *("    {" + ", ".join(str(v) for v in rectangles[name]) + "},"
+          for name in ("third_high", "third_low", "row_lead", "row_second_high",
+                       "row_second_low")),
+        f"    {rectangles['marks']},",
         "};",
         "",
         "const GraphemeTwoByteBits kGraphemeTwoByteBits = {",

@@ -121,6 +121,11 @@ STR_SLICE_KERNEL_TARGET inline __m256i three_byte_lead(__m256i b) {
     return _mm256_cmpeq_epi8(_mm256_and_si256(b, _mm256_set1_epi8(-0x10)), _mm256_set1_epi8(-0x20));
 }
 
+// The high nibble of each byte.
+STR_SLICE_KERNEL_TARGET inline __m256i high_nibble(__m256i b) {
+    return _mm256_and_si256(_mm256_srli_epi16(b, 4), _mm256_set1_epi8(0x0F));
+}
+
 // Entry `index` of a 16-entry table.
 STR_SLICE_KERNEL_TARGET inline __m256i lookup16(const uint8_t *entries, __m256i index) {
     return _mm256_shuffle_epi8(table(entries), index);
@@ -186,26 +191,30 @@ STR_SLICE_KERNEL_TARGET inline __m256i joining_two(__m256i before_low, __m256i b
 }
 
 // And by their third, in an exception row (`before2` holds the bytes two
-// back): `marks` gets the third bytes left out of a row whose left-out
-// characters all are marks, the answer the others.
+// back): the third bytes a row leaves out are rectangles of nibbles, a bit
+// each in kGraphemeExceptionRows, kept where the rectangle is the row's (by
+// the lead's low nibble and the second byte's nibbles). `marks` gets all
+// ones at those of the rectangles of marks, the answer nonzero at the
+// others.
 STR_SLICE_KERNEL_TARGET inline __m256i not_plain_third(__m256i before2, __m256i before, __m256i x,
                                                        __m256i &marks) {
-    const GraphemePlainLeads &t = kGraphemePlainLeads;
-    const __m256i low2 = _mm256_and_si256(before2, _mm256_set1_epi8(0x0F));
-    const __m256i lead2 = three_byte_lead(before2);
-    const __m256i row_a =
-        _mm256_and_si256(lead2, _mm256_cmpeq_epi8(before, lookup16(t.three_row[0], low2)));
-    const __m256i row_b =
-        _mm256_and_si256(lead2, _mm256_cmpeq_epi8(before, lookup16(t.three_row[1], low2)));
-    const __m256i out_a = _mm256_and_si256(
-        row_a, _mm256_or_si256(
-                   in_range(x, lookup16(t.row_first[0], low2), lookup16(t.row_span[0], low2)),
-                   in_range(x, lookup16(t.row_first[1], low2), lookup16(t.row_span[1], low2))));
-    const __m256i out_b = _mm256_and_si256(
-        row_b, in_range(x, lookup16(t.row_first[2], low2), lookup16(t.row_span[2], low2)));
-    marks = _mm256_or_si256(_mm256_and_si256(out_a, lookup16(t.row_joins[0], low2)),
-                            _mm256_and_si256(out_b, lookup16(t.row_joins[1], low2)));
-    return _mm256_andnot_si256(marks, _mm256_or_si256(out_a, out_b));
+    const GraphemeExceptionRows &t = kGraphemeExceptionRows;
+    const __m256i nibble = _mm256_set1_epi8(0x0F);
+    // Only after a three-byte lead: walking back, a block may begin with
+    // the last bytes of a four-byte character, F0 A3 80 AA among them.
+    const __m256i row = _mm256_and_si256(
+        _mm256_and_si256(three_byte_lead(before2),
+                         lookup16(t.row_lead, _mm256_and_si256(before2, nibble))),
+        _mm256_and_si256(lookup16(t.row_second_high, high_nibble(before)),
+                         lookup16(t.row_second_low, _mm256_and_si256(before, nibble))));
+    const __m256i hit =
+        _mm256_and_si256(row, _mm256_and_si256(lookup16(t.third_high, high_nibble(x)),
+                                               lookup16(t.third_low, _mm256_and_si256(x, nibble))));
+    const __m256i joining = _mm256_set1_epi8(static_cast<char>(t.marks));
+    marks =
+        _mm256_cmpeq_epi8(_mm256_cmpeq_epi8(_mm256_and_si256(hit, joining), _mm256_setzero_si256()),
+                          _mm256_setzero_si256());
+    return _mm256_andnot_si256(joining, hit);
 }
 
 // All ones at ASCII controls, before which a mark begins a cluster (GB4).

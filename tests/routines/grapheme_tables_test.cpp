@@ -280,6 +280,45 @@ TEST_F(GraphemeTables, TwoByteBitsNameEachCharacter) {
     EXPECT_LT(left_out, 0x800U);
 }
 
+// The exception rows' third bytes as rectangles of nibbles: a character of
+// any three-byte row is in one of its row's rectangles exactly where it is
+// in an exception row and not a cluster of its own, and in one of marks only
+// where it is a mark that joins the one before.
+TEST_F(GraphemeTables, ExceptionRectanglesNameEachCharacter) {
+    const GraphemeExceptionRows &t = kGraphemeExceptionRows;
+    const GraphemePlainLeads &leads = kGraphemePlainLeads;
+    size_t left_out = 0;
+    size_t marks = 0;
+    for (unsigned lead = 0xE0; lead <= 0xEF; lead++) {
+        for (unsigned second = 0x80; second <= 0xBF; second++) {
+            const unsigned low = lead & 0x0FU;
+            const bool exception = (leads.three_row[0][low] == second && second != 0) ||
+                                   (leads.three_row[1][low] == second && second != 0);
+            for (unsigned third = 0x80; third <= 0xBF; third++) {
+                const uint32_t cp = low << 12 | (second & 0x3FU) << 6 | (third & 0x3FU);
+                const uint8_t p = (*expected_)[cp];
+                const bool own = p == 0 || p == kGcbLV || p == kGcbLVT;
+                const unsigned hit = t.third_high[third >> 4] & t.third_low[third & 0x0FU] &
+                                     t.row_lead[low] & t.row_second_high[second >> 4] &
+                                     t.row_second_low[second & 0x0FU];
+                EXPECT_EQ(hit != 0, exception && !own) << std::hex << "U+" << cp;
+                const uint8_t g = p & kGcbMask;
+                if ((hit & t.marks) != 0) {
+                    EXPECT_TRUE((g == kGcbExtend || g == kGcbSpacingMark) &&
+                                (p & kIncbMask) != kIncbLinker)
+                        << std::hex << "U+" << cp;
+                    marks++;
+                }
+                left_out += hit != 0 ? 1 : 0;
+            }
+        }
+    }
+    // Thai's vowels and tones, the kana voiced marks, ZWJ and the quotes'
+    // neighbours in general punctuation.
+    EXPECT_GT(left_out, 30U);
+    EXPECT_GT(marks, 20U);
+}
+
 // The rows of three-byte characters, as the AVX-512 kernel looks them up:
 // set exactly where all 64 characters of a row have no property or are Hangul
 // syllables, and never for an overlong row or one of surrogates.

@@ -416,6 +416,7 @@ TEST(StrSliceGraphemes, PropertiesInsideLongRunsOfEachScript) {
         {0x00E9, U'a', 0x2019, U'a'},            // Latin, and its quotation mark
         {0xD55C, 0xAC00, U'a'},                  // Hangul syllables
         {0x4E2D, 0x3042, 0x30A2, 0x3002, 0xFF0C},
+        {0x3042, 0x30A2, 0x3002, 0x6587},  // kana, and an ideograph ending as a Thai mark
         // Letters with the marks that join them, taken in the same blocks.
         {0x0E01, 0x0E34, 0x0E19, 0x0E48, 0x0E33, U' '},  // Thai
         {U'a', 0x0301, U'Z', 0x0308, 0x0301, U' '},      // Latin, decomposed
@@ -644,9 +645,9 @@ TEST(StrSliceGraphemes, IndicTextAgainstModel) {
 // pictograph or a letter outside emoji's block, a Prepend, a consonant, and
 // in it a code point that is no pictograph in a row of pictographs).
 TEST(StrSliceGraphemes, EmojiTextAgainstModel) {
-    const char32_t kEmoji[] = {0x1F600, 0x1F469, 0x1F308, 0x1F3FA, 0x1F1E5, 0x1F100, 0x1FBF0,
-                               0x200D,  0x200D,  0x200D,  0xFE0F,  0x1F3FB, 0x1F3FD, 0x1F3FF,
-                               U' ',    U'a',    0x1F64F, 0x1F650};
+    const char32_t kEmoji[] = {0x1F600, 0x1F469, 0x1F308, 0x1F3FA, 0x1F1E5, 0x1F100,
+                               0x1FBF0, 0x200D,  0x200D,  0x200D,  0xFE0F,  0x1F3FB,
+                               0x1F3FD, 0x1F3FF, U' ',    U'a',    0x1F64F, 0x1F650};
     const char32_t kFlags[] = {0x1F1E6, 0x1F1FA, 0x1F1F8, 0x1F1FF};
     const char32_t kRare[] = {0x0A,   0x01,   0x0D,   0x0301, 0x2764, 0x00A9,
                               0x00E9, 0x0600, 0x0915, 0x200C, 0x4E2D};

@@ -65,6 +65,7 @@ inline const ModelChar kScriptChars[] = {
     {0x3042, Gcb::Other, Incb::None, false},     // hiragana a
     {0x30A2, Gcb::Other, Incb::None, false},     // katakana a
     {0x3002, Gcb::Other, Incb::None, false},     // ideographic full stop
+    {0x6587, Gcb::Other, Incb::None, false},     // ideograph wen, ending as a Thai mark
     {0xFF0C, Gcb::Other, Incb::None, false},     // fullwidth comma
     {0x064B, Gcb::Extend, Incb::Extend, false},  // Arabic fathatan
     {0x05B0, Gcb::Extend, Incb::Extend, false},  // Hebrew sheva
