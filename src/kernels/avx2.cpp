@@ -258,6 +258,8 @@ __attribute__((always_inline)) STR_SLICE_KERNEL_TARGET inline bool plain_joined(
     __m256i bad = _mm256_setzero_si256();
     __m256i marks_two_low = _mm256_setzero_si256();
     __m256i marks_two_high = _mm256_setzero_si256();
+    // Most blocks of prose hold no mark: they are done once found plain.
+    bool marks = false;
     const bool c_leads = _mm256_testz_si256(partial, _mm256_set1_epi8(1)) == 0;
     const bool d_leads = _mm256_testz_si256(partial, _mm256_set1_epi8(2)) == 0;
     if (c_leads || d_leads) {
@@ -282,6 +284,7 @@ __attribute__((always_inline)) STR_SLICE_KERNEL_TARGET inline bool plain_joined(
                                    : joining_two<false, true>(before_low, before_high, joins_high);
             marks_two_low = _mm256_and_si256(out_low, joins_low);
             marks_two_high = _mm256_and_si256(out_high, joins_high);
+            marks = true;
             out_low = _mm256_andnot_si256(joins_low, out_low);
             out_high = _mm256_andnot_si256(joins_high, out_high);
         }
@@ -315,25 +318,24 @@ __attribute__((always_inline)) STR_SLICE_KERNEL_TARGET inline bool plain_joined(
                 bad, _mm256_or_si256(
                          not_plain_third(before2_low, before_low, x.low, marks_three_low),
                          not_plain_third(before2_high, before_high, x.high, marks_three_high)));
+            const __m256i both = _mm256_or_si256(marks_three_low, marks_three_high);
+            marks = marks || _mm256_testz_si256(both, both) == 0;
         }
     }
     if (_mm256_testz_si256(bad, bad) == 0) {
         return false;
     }
-    const __m256i marks = _mm256_or_si256(_mm256_or_si256(marks_two_low, marks_two_high),
-                                          _mm256_or_si256(marks_three_low, marks_three_high));
-    if (_mm256_testz_si256(marks, marks) != 0) {
-        return true;  // most blocks of prose hold no mark
+    if (marks) {
+        // The byte before a mark's lead: two back from a two-byte mark's
+        // last byte, three from a three-byte one's.
+        const __m256i joined_low =
+            _mm256_or_si256(_mm256_andnot_si256(controls(load32(p - 2)), marks_two_low),
+                            _mm256_andnot_si256(controls(load32(p - 3)), marks_three_low));
+        const __m256i joined_high =
+            _mm256_or_si256(_mm256_andnot_si256(controls(load32(p + 30)), marks_two_high),
+                            _mm256_andnot_si256(controls(load32(p + 29)), marks_three_high));
+        joined = mask64(joined_low, joined_high);
     }
-    // The byte before a mark's lead: two back from a two-byte mark's last
-    // byte, three from a three-byte one's.
-    const __m256i joined_low =
-        _mm256_or_si256(_mm256_andnot_si256(controls(load32(p - 2)), marks_two_low),
-                        _mm256_andnot_si256(controls(load32(p - 3)), marks_three_low));
-    const __m256i joined_high =
-        _mm256_or_si256(_mm256_andnot_si256(controls(load32(p + 30)), marks_two_high),
-                        _mm256_andnot_si256(controls(load32(p + 29)), marks_three_high));
-    joined = mask64(joined_low, joined_high);
     return true;
 }
 
