@@ -327,13 +327,17 @@ __attribute__((always_inline)) STR_SLICE_KERNEL_TARGET inline bool plain_joined(
     }
     if (marks) {
         // The byte before a mark's lead: two back from a two-byte mark's
-        // last byte, three from a three-byte one's.
+        // last byte, three from a three-byte one's. Read again: kept from
+        // the check of the block, the bytes would be held, spilled, across
+        // every block of the walk.
+        const unsigned char *again = p;
+        __asm__("" : "+r"(again));
         const __m256i joined_low =
-            _mm256_or_si256(_mm256_andnot_si256(controls(load32(p - 2)), marks_two_low),
-                            _mm256_andnot_si256(controls(load32(p - 3)), marks_three_low));
+            _mm256_or_si256(_mm256_andnot_si256(controls(load32(again - 2)), marks_two_low),
+                            _mm256_andnot_si256(controls(load32(again - 3)), marks_three_low));
         const __m256i joined_high =
-            _mm256_or_si256(_mm256_andnot_si256(controls(load32(p + 30)), marks_two_high),
-                            _mm256_andnot_si256(controls(load32(p + 29)), marks_three_high));
+            _mm256_or_si256(_mm256_andnot_si256(controls(load32(again + 30)), marks_two_high),
+                            _mm256_andnot_si256(controls(load32(again + 29)), marks_three_high));
         joined = mask64(joined_low, joined_high);
     }
     return true;
