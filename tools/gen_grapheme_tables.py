@@ -21,6 +21,10 @@ GCB = {"Other": 0, "CR": 1, "LF": 2, "Control": 3, "Extend": 4, "ZWJ": 5,
        "LV": 12, "LVT": 13}
 INCB = {"Consonant": 1 << 4, "Extend": 2 << 4, "Linker": 3 << 4}
 EXT_PICT = 1 << 6
+# The property bytes of a character that is a cluster of its own beside any
+# other such: none, or a Hangul syllable's (LV, LVT), which nothing of the
+# kind joins.
+OWN = {0, GCB["LV"], GCB["LVT"]}
 LIMIT = 0x110000
 
 # What the tables are made of, in the order the generated header lists them.
@@ -164,7 +168,6 @@ def plain_leads(table):
     would be needed); for the three-byte leads E0..EF, the two longest ranges
     of second bytes whose 64 characters all are such, where the exception rows
     count as such, and for those rows the third bytes that are not."""
-    own = {0, GCB["LV"], GCB["LVT"]}
     two = [[(0x80, 0x3F), (0, 0)] for _ in range(2)]  # C0 and C1 start nothing
     for lead in range(0xC2, 0xE0):
         with_property = [second for second in range(0x80, 0xC0)
@@ -178,7 +181,7 @@ def plain_leads(table):
         exceptions = []
         for row, most in zip(rows, (2, 1)):
             first_cp = (lead & 0x0F) << 12 | (row & 0x3F) << 6
-            bad = [0x80 + i for i in range(64) if table[first_cp + i] not in own]
+            bad = [0x80 + i for i in range(64) if table[first_cp + i] not in OWN]
             exceptions.append((row, merged(runs_of(bad), most)))
         exceptions += [(0, [(0, 0)] * most) for most in (2, 1)][len(exceptions):]
 
@@ -186,7 +189,7 @@ def plain_leads(table):
             if (lead == 0xE0 and second < 0xA0) or (lead == 0xED and second >= 0xA0):
                 return False  # overlong, or a surrogate
             first_cp = (lead & 0x0F) << 12 | (second & 0x3F) << 6
-            return second in rows or all(table[cp] in own
+            return second in rows or all(table[cp] in OWN
                                          for cp in range(first_cp, first_cp + 64))
 
         runs = [(a, b - a) for a, b in runs_of(filter(taken, range(0x80, 0xC0)))]
@@ -220,14 +223,13 @@ def exception_rectangles(table):
     `row_second_low` by the second byte's nibbles; `marks` has the bits of
     the rectangles whose characters all join the one before. One rectangle
     for each row's high nibble, eight at most."""
-    own = {0, GCB["LV"], GCB["LVT"]}
     rectangles = []
     for lead, rows in sorted(EXCEPTION_ROWS.items()):
         for row in rows:
             first_cp = (lead & 0x0F) << 12 | (row & 0x3F) << 6
             by_high = {}
             for i in range(64):
-                if table[first_cp + i] not in own:
+                if table[first_cp + i] not in OWN:
                     by_high.setdefault((0x80 + i) >> 4, []).append(first_cp + i)
             rectangles += [(lead, row, high, cps) for high, cps in sorted(by_high.items())]
     if len(rectangles) > 8:
@@ -278,14 +280,13 @@ def three_byte_rows(table):
     byte lookup: bit (second & 7) of byte (lead & 0x0F) << 3 | (second >> 3 & 7)
     set where all 64 characters of the row are well-formed and clusters of
     their own beside any other such (no property, or a Hangul syllable)."""
-    own = {0, GCB["LV"], GCB["LVT"]}
     bits = bytearray(128)
     for lead in range(0xE0, 0xF0):
         for second in range(0x80, 0xC0):
             if (lead == 0xE0 and second < 0xA0) or (lead == 0xED and second >= 0xA0):
                 continue  # overlong, or a surrogate
             first_cp = (lead & 0x0F) << 12 | (second & 0x3F) << 6
-            if all(table[cp] in own for cp in range(first_cp, first_cp + 64)):
+            if all(table[cp] in OWN for cp in range(first_cp, first_cp + 64)):
                 index = (lead & 0x0F) << 6 | (second & 0x3F)
                 bits[index >> 3] |= 1 << (index & 7)
     return bits

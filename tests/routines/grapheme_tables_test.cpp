@@ -292,8 +292,8 @@ TEST_F(GraphemeTables, ExceptionRectanglesNameEachCharacter) {
     for (unsigned lead = 0xE0; lead <= 0xEF; lead++) {
         for (unsigned second = 0x80; second <= 0xBF; second++) {
             const unsigned low = lead & 0x0FU;
-            const bool exception = (leads.three_row[0][low] == second && second != 0) ||
-                                   (leads.three_row[1][low] == second && second != 0);
+            const bool exception =
+                leads.three_row[0][low] == second || leads.three_row[1][low] == second;
             for (unsigned third = 0x80; third <= 0xBF; third++) {
                 const uint32_t cp = low << 12 | (second & 0x3FU) << 6 | (third & 0x3FU);
                 const uint8_t p = (*expected_)[cp];
