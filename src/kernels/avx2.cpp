@@ -148,18 +148,12 @@ STR_SLICE_KERNEL_TARGET inline __m256i not_plain_second(__m256i before, __m256i 
     return _mm256_andnot_si256(kept, lead);
 }
 
-// Whether a character in an exception row is plain, by its bytes.
+// Whether a character in an exception row is plain, by its bytes: in none
+// of its row's rectangles (see not_plain_third).
 inline bool plain_in_row(unsigned char lead, unsigned char second, unsigned char third) {
-    const GraphemePlainLeads &t = kGraphemePlainLeads;
-    const unsigned low = lead & 0x0FU;
-    const auto in = [third](uint8_t first, uint8_t span) {
-        return static_cast<uint8_t>(third - first) <= span;
-    };
-    const bool out_a =
-        second == t.three_row[0][low] && (in(t.row_first[0][low], t.row_span[0][low]) ||
-                                          in(t.row_first[1][low], t.row_span[1][low]));
-    const bool out_b = second == t.three_row[1][low] && in(t.row_first[2][low], t.row_span[2][low]);
-    return !out_a && !out_b;
+    const GraphemeExceptionRows &t = kGraphemeExceptionRows;
+    return (t.third_high[third >> 4] & t.third_low[third & 0x0FU] & t.row_lead[lead & 0x0FU] &
+            t.row_second_high[second >> 4] & t.row_second_low[second & 0x0FU]) == 0;
 }
 
 // Nonzero where the byte before a byte of x (in `before`) is a lead some of
