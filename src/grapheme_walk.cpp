@@ -713,8 +713,15 @@ const char *walk_forward(Ahead &ahead, const char *p, uint64_t n, GraphemeReach 
                 first_begins = kForward.boundary[state + first];
                 const KernelStart kernel_first = kernel_start(first, q[-1]);
                 kernel_begins = kernel_first.begins;
+                // With windows after the blocks where the clusters so far took
+                // two bytes or less each: a window of CJK or emoji holds too
+                // few for its cost.
+                const auto blocks =
+                    kernel.plain_forward_windows != nullptr && walked <= 2 * found + 2
+                        ? kernel.plain_forward_windows
+                        : kernel.plain_forward;
                 if ((!kernel_first.mark || kernel_begins == first_begins) &&
-                    !kernel.plain_forward(at, at + room, beyond)) {
+                    !blocks(at, at + room, beyond)) {
                     return Blocks::ill_formed;
                 }
             }
@@ -967,6 +974,44 @@ int joins_looking_back(const char *first, const char *r, uint8_t left, uint8_t r
 
 }  // namespace
 
+namespace {
+
+// A short walk's first clusters by the kernel's window over the bytes they
+// take at least (see walk_forward), from the boundary p: where the walk goes
+// on (the window's last character), with the boundaries after p up to there
+// in `counted`; p where the window takes nothing, nullptr where its bytes are
+// ill-formed.
+const char *window_ahead(const char *p, uint64_t n, const char *limit, uint64_t &counted) {
+    const auto room = static_cast<uint64_t>(limit - p);
+    const auto bytes = static_cast<size_t>(room < n ? room : n);
+    if (bytes < kPlainWindowMin || utf8_detail::long_characters_at(p)) {
+        return p;
+    }
+    const Utf8Kernel &kernel = utf8_kernel();
+    if (kernel.plain_window == nullptr) {
+        return p;
+    }
+    const auto *at = reinterpret_cast<const unsigned char *>(p);
+    uint64_t left = n;
+    if (!kernel.plain_window(at, bytes, left, 0)) {
+        return nullptr;
+    }
+    // The walk goes on from the window's last character: from a mark that
+    // joins the one before as well, as after the kernel's blocks, since
+    // such a mark carries nothing past itself.
+    const char *last = reinterpret_cast<const char *>(at);
+    if (last == p) {
+        return p;
+    }
+    do {
+        --last;
+    } while (utf8_detail::is_continuation(static_cast<unsigned char>(*last)));
+    counted = n - left - 1;
+    return last;
+}
+
+}  // namespace
+
 const char *grapheme_forward(const char *p, uint64_t n, const char *limit) {
     AheadBounded ahead{limit};
     // After an ASCII byte other than CR, the first boundary lies before the
@@ -992,6 +1037,15 @@ const char *grapheme_forward(const char *p, uint64_t n, const char *limit) {
         if (q != p + 1) {
             // The last byte the kernel took is a boundary, the n - wanted-th.
             return walk_forward<AheadBounded, true>(ahead, q - 1, wanted, nullptr);
+        }
+    }
+    if (n > kPlainWindowMin && n <= kKernelBlock) {
+        uint64_t counted = 0;
+        const char *last = window_ahead(p, n, limit, counted);
+        if (last != p) {
+            return last == nullptr
+                       ? nullptr
+                       : walk_forward<AheadBounded, true>(ahead, last, n - counted, nullptr);
         }
     }
     return walk_forward<AheadBounded, true>(ahead, p, n, nullptr);

@@ -77,6 +77,17 @@ inline uint32_t first_byte_highest(const char *p) {
 #endif
 }
 
+// Whether two or more of the eight bytes at p are leads of three or four
+// bytes (E0 and up): a sample that says text is CJK, Hangul, emoji or of
+// most of South Asia's scripts, whose characters are too few in a window of
+// bytes to pay for it.
+inline bool long_characters_at(const char *p) {
+    uint64_t word = 0;
+    std::memcpy(&word, p, sizeof word);
+    const uint64_t leads = word & word << 1 & word << 2 & 0x8080808080808080U;
+    return (leads & (leads - 1)) != 0;
+}
+
 }  // namespace utf8_detail
 
 // The character starting at p, with at most `available` bytes readable there:

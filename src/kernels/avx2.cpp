@@ -338,7 +338,9 @@ __attribute__((always_inline)) STR_SLICE_KERNEL_TARGET inline bool plain_joined(
 }
 
 #define STR_SLICE_KERNEL_PLAIN 1
+#define STR_SLICE_KERNEL_WINDOW 1
 #include "block_walk.inc"
+#undef STR_SLICE_KERNEL_WINDOW
 #undef STR_SLICE_KERNEL_PLAIN
 
 STR_SLICE_KERNEL_TARGET inline uint64_t bytes_equal(const Block &x, uint8_t byte) {
@@ -416,7 +418,9 @@ const Utf8Kernel kAvx2Kernel = {"avx2",
                                 nullptr,
                                 no_indic_backward,
                                 nullptr,
-                                avx2::emoji_backward_blocks};
+                                avx2::emoji_backward_blocks,
+                                avx2::plain_forward_then_windows,
+                                avx2::plain_forward_window};
 
 }  // namespace str_slice_internal
 #endif

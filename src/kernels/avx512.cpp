@@ -803,7 +803,9 @@ const Utf8Kernel kAvx512Kernel = {"avx512",
                                   avx512::indic_forward_blocks,
                                   avx512::indic_backward_blocks,
                                   avx512::emoji_forward_blocks,
-                                  avx512::emoji_backward_blocks};
+                                  avx512::emoji_backward_blocks,
+                                  nullptr,
+                                  nullptr};
 
 }  // namespace str_slice_internal
 #endif

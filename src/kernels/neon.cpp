@@ -203,6 +203,8 @@ const Utf8Kernel kNeonKernel = {"neon",
                                 nullptr,
                                 nullptr,
                                 nullptr,
+                                nullptr,
+                                nullptr,
                                 nullptr};
 
 }  // namespace str_slice_internal

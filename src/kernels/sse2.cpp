@@ -110,6 +110,8 @@ const Utf8Kernel kSse2Kernel = {"sse2",
                                 nullptr,
                                 nullptr,
                                 nullptr,
+                                nullptr,
+                                nullptr,
                                 nullptr};
 
 }  // namespace str_slice_internal

@@ -13,6 +13,10 @@ namespace str_slice_internal {
 
 constexpr size_t kKernelBlock = 64;
 
+// The fewest bytes a kernel's plain window takes: below this the walk's own
+// steps cost less.
+constexpr size_t kPlainWindowMin = 16;
+
 struct Utf8Kernel {
     const char *name;
     // Moves p over whole blocks while at least a block of characters is
@@ -90,6 +94,20 @@ struct Utf8Kernel {
     // before first is read.
     bool (*emoji_backward)(const unsigned char *first, const unsigned char *&p, uint64_t &n,
                            unsigned after);
+    // As plain_forward, then, where it took blocks, the clusters still wanted
+    // (fewer than a block), or those before limit, by plain_window while they
+    // are many enough for its cost (null where a kernel has no windows).
+    bool (*plain_forward_windows)(const unsigned char *&p, const unsigned char *limit, uint64_t &n);
+    // As plain_forward over the w bytes at p alone, a block or fewer, where
+    // no more than a block of clusters is wanted (null where a kernel has
+    // none): all w bytes lie inside the clusters wanted (w <= n), and no more
+    // is read. Takes them, counting off n, or nothing (where they are too few
+    // once a character they cut is left out, hold characters of more than two
+    // bytes each, or are not plain); p starts on a character's first byte
+    // with `before` bytes before it walked (up to three). With none, p is a
+    // walk's start, whose cluster is counted too, whatever its first code
+    // point.
+    bool (*plain_window)(const unsigned char *&p, size_t w, uint64_t &n, unsigned before);
 };
 
 // For indic_forward's `before`: the code point before is a control, after

@@ -468,6 +468,58 @@ TEST(StrSliceGraphemes, PropertiesInsideLongRunsOfEachScript) {
     }
 }
 
+// Short runs of the scripts whose clusters take two bytes or less, which
+// the walks take by windows over the bytes the wanted clusters take at least:
+// the first clusters of a short walk, and the last ones after whole blocks.
+// A code point placed at every offset (one that joins, a control, one of
+// three or four bytes); every slice from the start, for windows of every
+// size and end, and the whole from either end, against the model.
+TEST(StrSliceGraphemes, PropertiesInsideShortRunsOfEachScript) {
+    const std::vector<char32_t> kRuns[] = {
+        {U'a', U'Z', U' '},                  // ASCII
+        {0x00E9, U'a', 0x2019, U'a', U' '},  // Latin, and its quotation mark
+        {0x0105, U'Z', 0x0142},              // Polish
+        {0x0436, 0x0436, U' '},              // Cyrillic
+        {0x03BB, U'a'},                      // Greek
+        {0x0644, 0x0644, U' '},              // Arabic
+        {0x05E9, 0x05E9, U' '},              // Hebrew
+        {U'a', 0x0301, U'Z', 0x0308, U' '},  // Latin, decomposed
+    };
+    const char32_t kPlaced[] = {0x0301, 0x064B, 0x0600, 0x200D, 0x0D,   0x0A,
+                                0x01,   0x0085, 0x00AD, 0x4E2D, 0x1F600};
+    for (const size_t length : {17, 33, 64, 65, 100, 131}) {
+        for (const std::vector<char32_t> &run : kRuns) {
+            for (const char32_t placed : kPlaced) {
+                for (size_t at = 0; at <= length; at++) {
+                    std::vector<ModelChar> s;
+                    for (size_t i = 0; i < length; i++) {
+                        if (i == at) {
+                            s.push_back(known(placed));
+                        }
+                        s.push_back(known(run[i % run.size()]));
+                    }
+                    if (at == length) {
+                        s.push_back(known(placed));
+                    }
+                    const std::string text = model_encode(s);
+                    const std::vector<size_t> starts = model_cluster_starts(s);
+                    const auto n = static_cast<int64_t>(starts.size() - 1);
+                    const ExactBuffer buf(text);
+                    const std::string what = "U+" + std::to_string(static_cast<uint32_t>(placed)) +
+                                             " after " + std::to_string(at) + " of " +
+                                             std::to_string(length) + " of run " +
+                                             std::to_string(static_cast<uint32_t>(run[0]));
+                    for (int64_t k = 1; k <= n + 1; k++) {
+                        expect_model_spans(text, buf, starts, {0, k}, what);
+                    }
+                    expect_model_spans(text, buf, starts, {-n, -1}, what);
+                    expect_model_spans(text, buf, starts, {1, n}, what);
+                }
+            }
+        }
+    }
+}
+
 // In every row of three-byte characters (their first two bytes) that holds
 // one that joins a neighbour (a mark, a ZWJ, a Prepend), the first such among
 // ideographs, which the walks take whole blocks of by their rows: one judged
@@ -799,7 +851,7 @@ TEST_P(IllFormedBytes, AtTheBufferEnd) {
 // first two bytes where it can.
 TEST_P(IllFormedBytes, AtEveryOffsetOfALongText) {
     const std::string after(40, 'z');
-    for (const char *unit : {"x", "\u4E2D"}) {
+    for (const char *unit : {"x", "\u4E2D", "\u00E9"}) {
         std::string before;
         for (int64_t ahead = 1; ahead < 40; ahead++) {
             const std::string short_of_them = before;

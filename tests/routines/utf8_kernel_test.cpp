@@ -279,6 +279,8 @@ const Utf8Kernel kCounting = {
     nullptr,
     nullptr,
     nullptr,
+    nullptr,
+    nullptr,
 };
 
 TEST(Selection, WalksKeepTheKernelGiven) {

@@ -59,6 +59,8 @@ inline const ModelChar kScriptChars[] = {
     {0x05E9, Gcb::Other, Incb::None, false},     // Hebrew shin
     {0x03BB, Gcb::Other, Incb::None, false},     // Greek lambda
     {0x00E9, Gcb::Other, Incb::None, false},     // e acute, precomposed
+    {0x0105, Gcb::Other, Incb::None, false},     // a ogonek (Polish)
+    {0x0142, Gcb::Other, Incb::None, false},     // l stroke (Polish)
     {0x2019, Gcb::Other, Incb::None, false},     // right single quotation mark
     {0xD55C, Gcb::LVT, Incb::None, false},       // Hangul syllable han
     {0xAC00, Gcb::LV, Incb::None, false},        // Hangul syllable ga
