@@ -330,6 +330,42 @@ TEST_F(GuardedPage, ThreeByteRunsReadOnlyTheSlice) {
     }
 }
 
+// Code points found back, the slice starting at the readable page's first
+// byte and the buffer said to begin 100 bytes before it: nothing before the
+// slice is read, for every count of characters to past two blocks of ASCII,
+// accented letters, ideographs, emoji and a mix, so that the walk's steps
+// back, which read the bytes before them as their first ones' predecessors,
+// end at every distance from the slice's start.
+TEST_F(GuardedPage, CharactersFoundBackReadNothingBeforeTheSlice) {
+    const std::pair<const char *, std::u32string> kKinds[] = {
+        {"ASCII", U"a"},
+        {"accents", U"\u00E9"},
+        {"ideographs", U"\u4E2D"},
+        {"emoji", U"\U0001F600"},
+        {"mixed", U"a\u00E9b\u4E2Dc\U0001F600de"}};
+    const size_t ahead = 100;
+    for (const auto &[name, kind] : kKinds) {
+        std::string body;
+        for (size_t count = 1; count <= 140; count++) {
+            body += encode(kind[(count - 1) % kind.size()]);
+            const std::string text = body + "z";
+            std::copy(text.begin(), text.end(), middle);
+            const char *buf = middle - ahead;
+            const auto n = static_cast<int64_t>(count);
+            const std::string where = std::to_string(count) + " characters, " + name;
+            expect_span(
+                [&](size_t *f, size_t *t) {
+                    return str_span_utf8_n(buf, ahead + text.size(), -n - 1, -1, f, t);
+                },
+                true, ahead, ahead + body.size(), where);
+            size_t from = 0;
+            EXPECT_EQ(str_tail_utf8_n(buf, ahead + body.size(), count, SIZE_MAX, &from), 1)
+                << "tail, " << where;
+            EXPECT_EQ(from, ahead) << "tail, " << where;
+        }
+    }
+}
+
 // Clusters of ideographs found back, each by its bytes alone, read the code
 // point before them and nothing before it, whatever its length (the buffer
 // is said to begin 100 bytes into the unreadable page before), nor anything

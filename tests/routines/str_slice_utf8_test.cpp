@@ -354,8 +354,13 @@ void check_bad_bytes_at(const std::string &bad, int64_t ahead, char32_t filler,
     const std::string where = testing::PrintToString(bytes);
     const ExactBuffer buf(bytes);
     const auto ahead32 = static_cast<int32_t>(ahead);
-    expect_null(str_slice_utf8(bytes.c_str(), 0, ahead32 + 20), where);
-    expect_null(str_slice_utf8_n(buf.data, bytes.size(), 0, ahead + 20), "_n " + where);
+    // Past them by less than a step, and by more than one.
+    for (const int64_t past : {20, 45, 60}) {
+        expect_null(str_slice_utf8(bytes.c_str(), 0, ahead32 + static_cast<int32_t>(past)),
+                    where + " to " + std::to_string(past) + " past");
+        expect_null(str_slice_utf8_n(buf.data, bytes.size(), 0, ahead + past),
+                    "_n " + where + " to " + std::to_string(past) + " past");
+    }
     if (ahead > 0) {
         expect_slice(str_slice_utf8(bytes.c_str(), 0, ahead32), before, where);
         expect_slice(str_slice_utf8_n(buf.data, bytes.size(), 0, ahead), before, "_n " + where);
@@ -363,10 +368,11 @@ void check_bad_bytes_at(const std::string &bad, int64_t ahead, char32_t filler,
 }
 
 // Long texts, so that the bad bytes fall at every offset of a block of any
-// width up to 32 bytes, after ASCII or multi-byte characters and before both.
+// width up to 32 bytes, after ASCII or multi-byte characters and before both,
+// and a walk goes on past them by more than a step.
 TEST_P(IllFormedBytes, AtEveryOffsetOfALongText) {
     const char32_t kFillers[] = {U'a', 0xE9, 0x4E2D, 0x1F600};
-    for (const std::string &after : {text_of(40, false), std::string(40, 'z')}) {
+    for (const std::string &after : {text_of(80, false), std::string(80, 'z')}) {
         for (const char32_t filler : kFillers) {
             for (int64_t ahead = 0; ahead < 40; ahead++) {
                 check_bad_bytes_at(GetParam().bad, ahead, filler, after);
@@ -376,11 +382,13 @@ TEST_P(IllFormedBytes, AtEveryOffsetOfALongText) {
 }
 
 // Requests that walk back over most of a long text, many blocks of it, and
-// over the bad bytes wherever the model says they are passed.
-void expect_walked_back(const std::string &bytes) {
+// over the bad bytes wherever the model says they are passed; and, with a
+// start found back from the very end and an end at the `good` characters
+// before the bad bytes, walks back of fewer than a block that begin there.
+void expect_walked_back(const std::string &bytes, int64_t good) {
     const auto len = static_cast<int64_t>(bytes.size());
-    const Request kRequests[] = {{-len, -1},   {-len, -130}, {0, -130}, {1, -150},
-                                 {-200, -130}, {-131, -130}, {-2, -1}};
+    const Request kRequests[] = {{-len, -1},   {-len, -130}, {0, -130},   {1, -150},   {-200, -130},
+                                 {-131, -130}, {-2, -1},     {-20, good}, {-40, good}, {-63, good}};
     for (const auto &[start, end] : kRequests) {
         expect_model_answers(bytes, start, end);
     }
@@ -393,14 +401,14 @@ void expect_walked_back(const std::string &bytes) {
 TEST_P(IllFormedBytes, WalkedBackOverInLongTexts) {
     const std::string &bad = GetParam().bad;
     for (size_t bytes = 200; bytes <= 400; bytes++) {
-        expect_walked_back(std::string(bytes, 'a') + bad);
+        expect_walked_back(std::string(bytes, 'a') + bad, static_cast<int64_t>(bytes));
     }
     for (size_t chars = 60; chars <= 160; chars++) {
-        expect_walked_back(text_of(chars, false) + bad);
+        expect_walked_back(text_of(chars, false) + bad, static_cast<int64_t>(chars));
     }
     const std::string ascii(400, 'a');
     for (size_t at = 0; at <= ascii.size(); at++) {
-        expect_walked_back(ascii.substr(0, at) + bad + ascii.substr(at));
+        expect_walked_back(ascii.substr(0, at) + bad + ascii.substr(at), static_cast<int64_t>(at));
     }
 }
 
