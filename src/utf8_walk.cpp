@@ -205,14 +205,20 @@ Stop walk_forward(const Byte *&p, const Byte *limit, uint64_t &n, const Byte *re
             }
             continue;
         }
-#if defined(STR_SLICE_VECTOR_WALK)
         if (p - begin >= 3 && limit - p >= 16) {
+            if (kernel.forward_steps != nullptr) {
+                if (!kernel.forward_steps(p, limit, n)) {
+                    return Stop::ill_formed;
+                }
+                continue;
+            }
+#if defined(STR_SLICE_VECTOR_WALK)
             if (!walk_blocks(p, limit, n)) {
                 return Stop::ill_formed;
             }
             continue;
-        }
 #endif
+        }
         const Stop stop = step(p, limit, n);
         if (stop != Stop::done) {
             return stop;

@@ -56,23 +56,27 @@ STR_SLICE_KERNEL_TARGET inline __m256i table(const uint8_t *entries) {
     return _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i *>(entries)));
 }
 
-// The error classes of the 32 bytes at p, zero where they are right.
-STR_SLICE_KERNEL_TARGET inline __m256i errors(const unsigned char *p, __m256i x) {
+// The error classes of 32 bytes x, zero where they are right, with the bytes
+// one, two and three back in b1, b2 and b3.
+STR_SLICE_KERNEL_TARGET inline __m256i errors(__m256i b1, __m256i b2, __m256i b3, __m256i x) {
     const __m256i nibble = _mm256_set1_epi8(0x0F);
-    const __m256i before1 = load32(p - 1);
     const __m256i previous_high = _mm256_shuffle_epi8(
-        table(lookup::kPreviousHigh), _mm256_and_si256(_mm256_srli_epi16(before1, 4), nibble));
+        table(lookup::kPreviousHigh), _mm256_and_si256(_mm256_srli_epi16(b1, 4), nibble));
     const __m256i previous_low =
-        _mm256_shuffle_epi8(table(lookup::kPreviousLow), _mm256_and_si256(before1, nibble));
+        _mm256_shuffle_epi8(table(lookup::kPreviousLow), _mm256_and_si256(b1, nibble));
     const __m256i high = _mm256_shuffle_epi8(table(lookup::kHigh),
                                              _mm256_and_si256(_mm256_srli_epi16(x, 4), nibble));
     const __m256i classes = _mm256_and_si256(_mm256_and_si256(previous_high, previous_low), high);
-    const __m256i third = _mm256_subs_epu8(load32(p - 2), _mm256_set1_epi8(lookup::kThirdByteBias));
-    const __m256i fourth =
-        _mm256_subs_epu8(load32(p - 3), _mm256_set1_epi8(lookup::kFourthByteBias));
+    const __m256i third = _mm256_subs_epu8(b2, _mm256_set1_epi8(lookup::kThirdByteBias));
+    const __m256i fourth = _mm256_subs_epu8(b3, _mm256_set1_epi8(lookup::kFourthByteBias));
     const __m256i wanted =
         _mm256_and_si256(_mm256_or_si256(third, fourth), _mm256_set1_epi8(static_cast<char>(0x80)));
     return _mm256_xor_si256(classes, wanted);
+}
+
+// The same for the 32 bytes at p.
+STR_SLICE_KERNEL_TARGET inline __m256i errors(const unsigned char *p, __m256i x) {
+    return errors(load32(p - 1), load32(p - 2), load32(p - 3), x);
 }
 
 STR_SLICE_KERNEL_TARGET inline bool ill_formed(const unsigned char *p, const Block &x) {
@@ -343,6 +347,161 @@ __attribute__((always_inline)) STR_SLICE_KERNEL_TARGET inline bool plain_joined(
 #undef STR_SLICE_KERNEL_WINDOW
 #undef STR_SLICE_KERNEL_PLAIN
 
+// The steps below a block: 32 and 16 bytes checked by the same tables, where
+// the portable vectors' comparisons cost several times as much.
+
+STR_SLICE_KERNEL_TARGET inline __m128i load16(const unsigned char *p) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+}
+
+STR_SLICE_KERNEL_TARGET inline __m128i table16(const uint8_t *entries) {
+    return _mm_load_si128(reinterpret_cast<const __m128i *>(entries));
+}
+
+// As errors, for 16 bytes x with the bytes one, two and three back in b1,
+// b2 and b3.
+STR_SLICE_KERNEL_TARGET inline __m128i errors16(__m128i b1, __m128i b2, __m128i b3, __m128i x) {
+    const __m128i nibble = _mm_set1_epi8(0x0F);
+    const __m128i previous_high = _mm_shuffle_epi8(table16(lookup::kPreviousHigh),
+                                                   _mm_and_si128(_mm_srli_epi16(b1, 4), nibble));
+    const __m128i previous_low =
+        _mm_shuffle_epi8(table16(lookup::kPreviousLow), _mm_and_si128(b1, nibble));
+    const __m128i high =
+        _mm_shuffle_epi8(table16(lookup::kHigh), _mm_and_si128(_mm_srli_epi16(x, 4), nibble));
+    const __m128i classes = _mm_and_si128(_mm_and_si128(previous_high, previous_low), high);
+    const __m128i third = _mm_subs_epu8(b2, _mm_set1_epi8(lookup::kThirdByteBias));
+    const __m128i fourth = _mm_subs_epu8(b3, _mm_set1_epi8(lookup::kFourthByteBias));
+    const __m128i wanted =
+        _mm_and_si128(_mm_or_si128(third, fourth), _mm_set1_epi8(static_cast<char>(0x80)));
+    return _mm_xor_si128(classes, wanted);
+}
+
+// A bit for each byte of x that begins no character (80 to BF).
+STR_SLICE_KERNEL_TARGET inline unsigned continuation_bits(__m256i x) {
+    return static_cast<unsigned>(
+        _mm256_movemask_epi8(_mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(0xC0)), x)));
+}
+
+STR_SLICE_KERNEL_TARGET inline unsigned continuation_bits(__m128i x) {
+    return static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(0xC0)), x)));
+}
+
+STR_SLICE_KERNEL_TARGET bool forward_steps(const unsigned char *&p, const unsigned char *limit,
+                                           uint64_t &n) {
+    bool settled = true;  // as in forward_blocks
+    while (n >= 32 && static_cast<size_t>(limit - p) >= 32) {
+        const __m256i x = load32(p);
+        if (_mm256_movemask_epi8(x) == 0) {
+            if (!settled && ends_inside(p)) {
+                return false;
+            }
+            settled = true;
+            p += 32;
+            n -= 32;
+            continue;
+        }
+        const __m256i wrong = errors(p, x);
+        if (_mm256_testz_si256(wrong, wrong) == 0) {
+            return false;
+        }
+        settled = false;
+        n -= 32U - static_cast<unsigned>(__builtin_popcount(continuation_bits(x)));
+        p += 32;
+    }
+    while (n >= 16 && static_cast<size_t>(limit - p) >= 16) {
+        const __m128i x = load16(p);
+        if (_mm_movemask_epi8(x) == 0) {
+            if (!settled && ends_inside(p)) {
+                return false;
+            }
+            settled = true;
+            p += 16;
+            n -= 16;
+            continue;
+        }
+        const __m128i wrong = errors16(load16(p - 1), load16(p - 2), load16(p - 3), x);
+        if (_mm_testz_si128(wrong, wrong) == 0) {
+            return false;
+        }
+        settled = false;
+        n -= 16U - static_cast<unsigned>(__builtin_popcount(continuation_bits(x)));
+        p += 16;
+    }
+    if (!settled) {
+        give_back_unfinished(p, n);
+    }
+    return true;
+}
+
+// Back, a step of 32 or 16 bytes reads the three before it too, so it is
+// taken while that many characters and three more are wanted. It ends at its
+// first character's first byte: bytes before that belong to one that begins
+// before the step.
+STR_SLICE_KERNEL_TARGET bool backward_steps(const unsigned char *first, const unsigned char *&p,
+                                            uint64_t &n) {
+    // The last character must end right before p: a step checks each byte
+    // against those before it only.
+    if (ends_inside(p)) {
+        return false;
+    }
+    while (n >= 32 + 3 && static_cast<size_t>(p - first) >= 32 + 3) {
+        const unsigned char *const at = p - 32;
+        const __m256i x = load32(at);
+        if (_mm256_movemask_epi8(x) == 0) {
+            // Its first byte's predecessors: they must end a character.
+            if (ends_inside(at)) {
+                return false;
+            }
+            p = at;
+            n -= 32;
+            continue;
+        }
+        const __m256i wrong = errors(at, x);
+        if (_mm256_testz_si256(wrong, wrong) == 0) {
+            return false;
+        }
+        const unsigned leads = ~continuation_bits(x);
+        p = at + __builtin_ctz(leads);
+        n -= static_cast<unsigned>(__builtin_popcount(leads));
+    }
+    while (n >= 16 + 3 && static_cast<size_t>(p - first) >= 16 + 3) {
+        const unsigned char *const at = p - 16;
+        const __m128i x = load16(at);
+        if (_mm_movemask_epi8(x) == 0) {
+            if (ends_inside(at)) {
+                return false;
+            }
+            p = at;
+            n -= 16;
+            continue;
+        }
+        const __m128i wrong = errors16(load16(at - 1), load16(at - 2), load16(at - 3), x);
+        if (_mm_testz_si128(wrong, wrong) == 0) {
+            return false;
+        }
+        const unsigned leads = ~continuation_bits(x) & 0xFFFFU;
+        p = at + __builtin_ctz(leads);
+        n -= static_cast<unsigned>(__builtin_popcount(leads));
+    }
+    return true;
+}
+
+STR_SLICE_KERNEL_TARGET bool backward_blocks_then_steps(const unsigned char *first,
+                                                        const unsigned char *&p, uint64_t &n) {
+    // Too few wanted for either: back before anything is set up.
+    if (n < 16 + 3 || static_cast<size_t>(p - first) < 16 + 3) {
+        return true;
+    }
+    if (!backward_blocks(first, p, n)) {
+        return false;
+    }
+    if (n < 16 + 3 || static_cast<size_t>(p - first) < 16 + 3) {
+        return true;
+    }
+    return backward_steps(first, p, n);
+}
+
 STR_SLICE_KERNEL_TARGET inline uint64_t bytes_equal(const Block &x, uint8_t byte) {
     const __m256i b = _mm256_set1_epi8(static_cast<char>(byte));
     return mask64(_mm256_cmpeq_epi8(x.low, b), _mm256_cmpeq_epi8(x.high, b));
@@ -411,7 +570,7 @@ STR_SLICE_KERNEL_TARGET inline EmojiBytes emoji_bytes(const Block &x) {
 
 const Utf8Kernel kAvx2Kernel = {"avx2",
                                 avx2::forward_blocks,
-                                avx2::backward_blocks,
+                                avx2::backward_blocks_then_steps,
                                 avx2::plain_ascii_blocks,
                                 avx2::plain_forward_blocks,
                                 avx2::plain_backward_blocks,
@@ -420,7 +579,8 @@ const Utf8Kernel kAvx2Kernel = {"avx2",
                                 nullptr,
                                 avx2::emoji_backward_blocks,
                                 avx2::plain_forward_then_windows,
-                                avx2::plain_forward_window};
+                                avx2::plain_forward_window,
+                                avx2::forward_steps};
 
 }  // namespace str_slice_internal
 #endif

@@ -805,6 +805,7 @@ const Utf8Kernel kAvx512Kernel = {"avx512",
                                   avx512::emoji_forward_blocks,
                                   avx512::emoji_backward_blocks,
                                   nullptr,
+                                  nullptr,
                                   nullptr};
 
 }  // namespace str_slice_internal

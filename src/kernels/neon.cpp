@@ -205,6 +205,7 @@ const Utf8Kernel kNeonKernel = {"neon",
                                 nullptr,
                                 nullptr,
                                 nullptr,
+                                nullptr,
                                 nullptr};
 
 }  // namespace str_slice_internal

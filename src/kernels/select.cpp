@@ -106,7 +106,8 @@ const Utf8Kernel &choose() {
 const Utf8Kernel kPortableKernel = {"portable",     no_wide_step,     no_wide_step_back,
                                     no_plain_ascii, no_plain_forward, no_plain_backward,
                                     nullptr,        nullptr,          nullptr,
-                                    nullptr,        nullptr,          nullptr};
+                                    nullptr,        nullptr,          nullptr,
+                                    nullptr};
 
 const Utf8Kernel *const kUtf8Kernels[] = {
 #if defined(STR_SLICE_X86_KERNELS)

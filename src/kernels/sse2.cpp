@@ -112,6 +112,7 @@ const Utf8Kernel kSse2Kernel = {"sse2",
                                 nullptr,
                                 nullptr,
                                 nullptr,
+                                nullptr,
                                 nullptr};
 
 }  // namespace str_slice_internal

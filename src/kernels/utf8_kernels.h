@@ -26,7 +26,9 @@ struct Utf8Kernel {
     // False when a block holds an ill-formed character.
     bool (*forward)(const unsigned char *&p, const unsigned char *limit, uint64_t &n);
     // The same backward: p starts on a character's first byte or the end of
-    // the text and moves back over whole blocks; nothing before first is read.
+    // the text and moves back over whole blocks, and a kernel may go on by
+    // smaller steps while more than a step of characters is wanted; nothing
+    // before first is read.
     bool (*backward)(const unsigned char *first, const unsigned char *&p, uint64_t &n);
     // For the cluster walk: moves p over whole blocks of ASCII holding no CR
     // (each of whose bytes is a cluster of its own) while at least a block of
@@ -108,6 +110,10 @@ struct Utf8Kernel {
     // walk's start, whose cluster is counted too, whatever its first code
     // point.
     bool (*plain_window)(const unsigned char *&p, size_t w, uint64_t &n, unsigned before);
+    // As forward, by steps of 32 and 16 bytes while that many characters
+    // are wanted, below a block (null where a kernel has none: the walk takes
+    // 16-byte steps of its own).
+    bool (*forward_steps)(const unsigned char *&p, const unsigned char *limit, uint64_t &n);
 };
 
 // For indic_forward's `before`: the code point before is a control, after

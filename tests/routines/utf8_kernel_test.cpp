@@ -281,6 +281,7 @@ const Utf8Kernel kCounting = {
     nullptr,
     nullptr,
     nullptr,
+    nullptr,
 };
 
 TEST(Selection, WalksKeepTheKernelGiven) {
