@@ -116,19 +116,29 @@ bool three_byte_char(uint32_t bytes) {
 // most scripts of South and Southeast Asia), a word each: read only while four
 // more characters are wanted, so that the word lies inside them whatever they
 // are. One that is not such is left to the caller, to take or to refuse.
+// The loop works on copies: p and n may live where any byte read could be,
+// so a step on them would be stored before every read.
 void take_three_byte_run(const Byte *&p, const Byte *limit, uint64_t &n) {
-    while (n >= 4 && limit - p >= 4 && three_byte_char(word_at(p) >> 8)) {
-        p += 3;
-        n--;
+    const Byte *at = p;
+    uint64_t left = n;
+    while (left >= 4 && limit - at >= 4 && three_byte_char(word_at(at) >> 8)) {
+        at += 3;
+        left--;
     }
+    p = at;
+    n = left;
 }
 
 // The same backward: the word ends with the character.
-void take_three_byte_run_back(const Byte *begin, const Byte *&at, uint64_t &n) {
-    while (n >= 4 && at - begin >= 4 && three_byte_char(word_at(at - 4) & 0xFFFFFFU)) {
+void take_three_byte_run_back(const Byte *begin, const Byte *&p, uint64_t &n) {
+    const Byte *at = p;
+    uint64_t left = n;
+    while (left >= 4 && at - begin >= 4 && three_byte_char(word_at(at - 4) & 0xFFFFFFU)) {
         at -= 3;
-        n--;
+        left--;
     }
+    p = at;
+    n = left;
 }
 
 // Inlined into both loops that take it, where a call would cost more than
