@@ -130,15 +130,11 @@ void take_three_byte_run(const Byte *&p, const Byte *limit, uint64_t &n) {
 }
 
 // The same backward: the word ends with the character.
-void take_three_byte_run_back(const Byte *begin, const Byte *&p, uint64_t &n) {
-    const Byte *at = p;
-    uint64_t left = n;
-    while (left >= 4 && at - begin >= 4 && three_byte_char(word_at(at - 4) & 0xFFFFFFU)) {
+void take_three_byte_run_back(const Byte *begin, const Byte *&at, uint64_t &n) {
+    while (n >= 4 && at - begin >= 4 && three_byte_char(word_at(at - 4) & 0xFFFFFFU)) {
         at -= 3;
-        left--;
+        n--;
     }
-    p = at;
-    n = left;
 }
 
 // Inlined into both loops that take it, where a call would cost more than

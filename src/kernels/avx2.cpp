@@ -487,13 +487,21 @@ STR_SLICE_KERNEL_TARGET bool backward_steps(const unsigned char *first, const un
     return true;
 }
 
+// The blocks as a function of their own, laid out as when they were the
+// kernel's entry: inlined below, their loop took 5 % more time.
+__attribute__((noinline)) STR_SLICE_KERNEL_TARGET bool blocks_back(const unsigned char *first,
+                                                                   const unsigned char *&p,
+                                                                   uint64_t &n) {
+    return backward_blocks(first, p, n);
+}
+
 STR_SLICE_KERNEL_TARGET bool backward_blocks_then_steps(const unsigned char *first,
                                                         const unsigned char *&p, uint64_t &n) {
     // Too few wanted for either: back before anything is set up.
     if (n < 16 + 3 || static_cast<size_t>(p - first) < 16 + 3) {
         return true;
     }
-    if (!backward_blocks(first, p, n)) {
+    if (!blocks_back(first, p, n)) {
         return false;
     }
     if (n < 16 + 3 || static_cast<size_t>(p - first) < 16 + 3) {
