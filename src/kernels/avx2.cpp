@@ -387,8 +387,10 @@ STR_SLICE_KERNEL_TARGET inline unsigned continuation_bits(__m128i x) {
         _mm_movemask_epi8(_mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(0xC0)), x)));
 }
 
-STR_SLICE_KERNEL_TARGET bool forward_steps(const unsigned char *&p, const unsigned char *limit,
-                                           uint64_t &n) {
+// p starts on a character's first byte: see forward_steps.
+__attribute__((noinline)) STR_SLICE_KERNEL_TARGET bool mixed_steps(const unsigned char *&p,
+                                                                   const unsigned char *limit,
+                                                                   uint64_t &n) {
     bool settled = true;  // as in forward_blocks
     while (n >= 32 && static_cast<size_t>(limit - p) >= 32) {
         const __m256i x = load32(p);
@@ -432,6 +434,29 @@ STR_SLICE_KERNEL_TARGET bool forward_steps(const unsigned char *&p, const unsign
         give_back_unfinished(p, n);
     }
     return true;
+}
+
+STR_SLICE_KERNEL_TARGET bool forward_steps(const unsigned char *&p, const unsigned char *limit,
+                                           uint64_t &n) {
+    // ASCII first, with none of the tables set up, which would cost it more
+    // than the steps themselves.
+    const unsigned char *at = p;
+    uint64_t left = n;
+    while (left >= 32 && static_cast<size_t>(limit - at) >= 32 &&
+           _mm256_movemask_epi8(load32(at)) == 0) {
+        at += 32;
+        left -= 32;
+    }
+    if (left >= 16 && static_cast<size_t>(limit - at) >= 16 && _mm_movemask_epi8(load16(at)) == 0) {
+        at += 16;
+        left -= 16;
+    }
+    p = at;
+    n = left;
+    if (left < 16 || static_cast<size_t>(limit - at) < 16) {
+        return true;
+    }
+    return mixed_steps(p, limit, n);
 }
 
 // Back, a step of 32 or 16 bytes reads the three before it too, so it is
@@ -487,12 +512,18 @@ STR_SLICE_KERNEL_TARGET bool backward_steps(const unsigned char *first, const un
     return true;
 }
 
-// The blocks as a function of their own, laid out as when they were the
-// kernel's entry: inlined below, their loop took 5 % more time.
+// The blocks as a function of their own (inlined below, their loop took 5 %
+// more time on non-ASCII text), on copies of p and n, which no load can
+// alias, so that their loops keep them in registers.
 __attribute__((noinline)) STR_SLICE_KERNEL_TARGET bool blocks_back(const unsigned char *first,
                                                                    const unsigned char *&p,
                                                                    uint64_t &n) {
-    return backward_blocks(first, p, n);
+    const unsigned char *at = p;
+    uint64_t left = n;
+    const bool well_formed = backward_blocks(first, at, left);
+    p = at;
+    n = left;
+    return well_formed;
 }
 
 STR_SLICE_KERNEL_TARGET bool backward_blocks_then_steps(const unsigned char *first,
