@@ -26,9 +26,10 @@ struct Utf8Kernel {
     // False when a block holds an ill-formed character.
     bool (*forward)(const unsigned char *&p, const unsigned char *limit, uint64_t &n);
     // The same backward: p starts on a character's first byte or the end of
-    // the text and moves back over whole blocks, and a kernel may go on by
-    // smaller steps while more than a step of characters is wanted; nothing
-    // before first is read.
+    // the text and moves back over whole blocks; nothing before first is
+    // read. A kernel may go on by smaller steps, each taken while three more
+    // characters are wanted than it holds, as it reads the three bytes
+    // before it: nothing before the characters wanted is read either.
     bool (*backward)(const unsigned char *first, const unsigned char *&p, uint64_t &n);
     // For the cluster walk: moves p over whole blocks of ASCII holding no CR
     // (each of whose bytes is a cluster of its own) while at least a block of
