@@ -348,87 +348,82 @@ __attribute__((always_inline)) STR_SLICE_KERNEL_TARGET inline bool plain_joined(
 #undef STR_SLICE_KERNEL_PLAIN
 
 // The steps below a block: 32 and 16 bytes checked by the same tables, where
-// the portable vectors' comparisons cost several times as much.
+// the portable vectors' comparisons cost several times as much. A 16-byte
+// step goes in the low half of a vector, whose high half no answer reads
+// (the tables look up each half apart).
 
-STR_SLICE_KERNEL_TARGET inline __m128i load16(const unsigned char *p) {
-    return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+template <size_t kWidth>
+STR_SLICE_KERNEL_TARGET inline __m256i load_step(const unsigned char *p) {
+    static_assert(kWidth == 32 || kWidth == 16, "a step is a vector or its half");
+    return kWidth == 32
+               ? load32(p)
+               : _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p)));
 }
 
-STR_SLICE_KERNEL_TARGET inline __m128i table16(const uint8_t *entries) {
-    return _mm_load_si128(reinterpret_cast<const __m128i *>(entries));
+// A bit for each byte of a step.
+constexpr unsigned step_lanes(size_t width) {
+    return width == 32 ? ~0U : 0xFFFFU;
 }
 
-// As errors, for 16 bytes x with the bytes one, two and three back in b1,
-// b2 and b3.
-STR_SLICE_KERNEL_TARGET inline __m128i errors16(__m128i b1, __m128i b2, __m128i b3, __m128i x) {
-    const __m128i nibble = _mm_set1_epi8(0x0F);
-    const __m128i previous_high = _mm_shuffle_epi8(table16(lookup::kPreviousHigh),
-                                                   _mm_and_si128(_mm_srli_epi16(b1, 4), nibble));
-    const __m128i previous_low =
-        _mm_shuffle_epi8(table16(lookup::kPreviousLow), _mm_and_si128(b1, nibble));
-    const __m128i high =
-        _mm_shuffle_epi8(table16(lookup::kHigh), _mm_and_si128(_mm_srli_epi16(x, 4), nibble));
-    const __m128i classes = _mm_and_si128(_mm_and_si128(previous_high, previous_low), high);
-    const __m128i third = _mm_subs_epu8(b2, _mm_set1_epi8(lookup::kThirdByteBias));
-    const __m128i fourth = _mm_subs_epu8(b3, _mm_set1_epi8(lookup::kFourthByteBias));
-    const __m128i wanted =
-        _mm_and_si128(_mm_or_si128(third, fourth), _mm_set1_epi8(static_cast<char>(0x80)));
-    return _mm_xor_si128(classes, wanted);
+// A bit for each of the step's bytes whose high bit is set.
+template <size_t kWidth>
+STR_SLICE_KERNEL_TARGET inline unsigned high_bits(__m256i x) {
+    return static_cast<unsigned>(_mm256_movemask_epi8(x)) & step_lanes(kWidth);
 }
 
-// A bit for each byte of x that begins no character (80 to BF).
+// A bit for each of the step's bytes that begins no character (80 to BF).
+template <size_t kWidth>
 STR_SLICE_KERNEL_TARGET inline unsigned continuation_bits(__m256i x) {
-    return static_cast<unsigned>(
-        _mm256_movemask_epi8(_mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(0xC0)), x)));
+    return high_bits<kWidth>(_mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(0xC0)), x));
 }
 
-STR_SLICE_KERNEL_TARGET inline unsigned continuation_bits(__m128i x) {
-    return static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(0xC0)), x)));
+// Whether a byte of the step at p breaks a character, read with the three
+// bytes before p as the predecessors of its first ones.
+template <size_t kWidth>
+STR_SLICE_KERNEL_TARGET inline bool step_ill_formed(const unsigned char *p, __m256i x) {
+    const __m256i wrong =
+        errors(load_step<kWidth>(p - 1), load_step<kWidth>(p - 2), load_step<kWidth>(p - 3), x);
+    if (kWidth == 32) {
+        return _mm256_testz_si256(wrong, wrong) == 0;
+    }
+    const __m128i low = _mm256_castsi256_si128(wrong);
+    return _mm_testz_si128(low, low) == 0;
+}
+
+// Steps of kWidth bytes forward while that many characters are wanted;
+// `settled` as in forward_blocks.
+template <size_t kWidth>
+STR_SLICE_KERNEL_TARGET inline bool steps_forward(const unsigned char *&p,
+                                                  const unsigned char *limit, uint64_t &n,
+                                                  bool &settled) {
+    while (n >= kWidth && static_cast<size_t>(limit - p) >= kWidth) {
+        const __m256i x = load_step<kWidth>(p);
+        if (high_bits<kWidth>(x) == 0) {
+            if (!settled && ends_inside(p)) {
+                return false;
+            }
+            settled = true;
+            p += kWidth;
+            n -= kWidth;
+            continue;
+        }
+        if (step_ill_formed<kWidth>(p, x)) {
+            return false;
+        }
+        settled = false;
+        n -= kWidth - static_cast<unsigned>(__builtin_popcount(continuation_bits<kWidth>(x)));
+        p += kWidth;
+    }
+    return true;
 }
 
 // p starts on a character's first byte: see forward_steps.
 __attribute__((noinline)) STR_SLICE_KERNEL_TARGET bool mixed_steps(const unsigned char *&p,
                                                                    const unsigned char *limit,
                                                                    uint64_t &n) {
-    bool settled = true;  // as in forward_blocks
-    while (n >= 32 && static_cast<size_t>(limit - p) >= 32) {
-        const __m256i x = load32(p);
-        if (_mm256_movemask_epi8(x) == 0) {
-            if (!settled && ends_inside(p)) {
-                return false;
-            }
-            settled = true;
-            p += 32;
-            n -= 32;
-            continue;
-        }
-        const __m256i wrong = errors(p, x);
-        if (_mm256_testz_si256(wrong, wrong) == 0) {
-            return false;
-        }
-        settled = false;
-        n -= 32U - static_cast<unsigned>(__builtin_popcount(continuation_bits(x)));
-        p += 32;
-    }
-    while (n >= 16 && static_cast<size_t>(limit - p) >= 16) {
-        const __m128i x = load16(p);
-        if (_mm_movemask_epi8(x) == 0) {
-            if (!settled && ends_inside(p)) {
-                return false;
-            }
-            settled = true;
-            p += 16;
-            n -= 16;
-            continue;
-        }
-        const __m128i wrong = errors16(load16(p - 1), load16(p - 2), load16(p - 3), x);
-        if (_mm_testz_si128(wrong, wrong) == 0) {
-            return false;
-        }
-        settled = false;
-        n -= 16U - static_cast<unsigned>(__builtin_popcount(continuation_bits(x)));
-        p += 16;
+    bool settled = true;
+    if (!steps_forward<32>(p, limit, n, settled) || !steps_forward<16>(p, limit, n, settled)) {
+        return false;
     }
     if (!settled) {
         give_back_unfinished(p, n);
@@ -443,11 +438,12 @@ STR_SLICE_KERNEL_TARGET bool forward_steps(const unsigned char *&p, const unsign
     const unsigned char *at = p;
     uint64_t left = n;
     while (left >= 32 && static_cast<size_t>(limit - at) >= 32 &&
-           _mm256_movemask_epi8(load32(at)) == 0) {
+           high_bits<32>(load_step<32>(at)) == 0) {
         at += 32;
         left -= 32;
     }
-    if (left >= 16 && static_cast<size_t>(limit - at) >= 16 && _mm_movemask_epi8(load16(at)) == 0) {
+    if (left >= 16 && static_cast<size_t>(limit - at) >= 16 &&
+        high_bits<16>(load_step<16>(at)) == 0) {
         at += 16;
         left -= 16;
     }
@@ -459,10 +455,35 @@ STR_SLICE_KERNEL_TARGET bool forward_steps(const unsigned char *&p, const unsign
     return mixed_steps(p, limit, n);
 }
 
-// Back, a step of 32 or 16 bytes reads the three before it too, so it is
-// taken while that many characters and three more are wanted. It ends at its
-// first character's first byte: bytes before that belong to one that begins
-// before the step.
+// Back, a step of kWidth bytes reads the three before it too, so it is taken
+// while that many characters and three more are wanted. It ends at its first
+// character's first byte: bytes before that belong to one that begins before
+// the step.
+template <size_t kWidth>
+STR_SLICE_KERNEL_TARGET inline bool steps_back(const unsigned char *first, const unsigned char *&p,
+                                               uint64_t &n) {
+    while (n >= kWidth + 3 && static_cast<size_t>(p - first) >= kWidth + 3) {
+        const unsigned char *const at = p - kWidth;
+        const __m256i x = load_step<kWidth>(at);
+        if (high_bits<kWidth>(x) == 0) {
+            // Its first byte's predecessors: they must end a character.
+            if (ends_inside(at)) {
+                return false;
+            }
+            p = at;
+            n -= kWidth;
+            continue;
+        }
+        if (step_ill_formed<kWidth>(at, x)) {
+            return false;
+        }
+        const unsigned leads = ~continuation_bits<kWidth>(x) & step_lanes(kWidth);
+        p = at + __builtin_ctz(leads);
+        n -= static_cast<unsigned>(__builtin_popcount(leads));
+    }
+    return true;
+}
+
 STR_SLICE_KERNEL_TARGET bool backward_steps(const unsigned char *first, const unsigned char *&p,
                                             uint64_t &n) {
     // The last character must end right before p: a step checks each byte
@@ -470,46 +491,7 @@ STR_SLICE_KERNEL_TARGET bool backward_steps(const unsigned char *first, const un
     if (ends_inside(p)) {
         return false;
     }
-    while (n >= 32 + 3 && static_cast<size_t>(p - first) >= 32 + 3) {
-        const unsigned char *const at = p - 32;
-        const __m256i x = load32(at);
-        if (_mm256_movemask_epi8(x) == 0) {
-            // Its first byte's predecessors: they must end a character.
-            if (ends_inside(at)) {
-                return false;
-            }
-            p = at;
-            n -= 32;
-            continue;
-        }
-        const __m256i wrong = errors(at, x);
-        if (_mm256_testz_si256(wrong, wrong) == 0) {
-            return false;
-        }
-        const unsigned leads = ~continuation_bits(x);
-        p = at + __builtin_ctz(leads);
-        n -= static_cast<unsigned>(__builtin_popcount(leads));
-    }
-    while (n >= 16 + 3 && static_cast<size_t>(p - first) >= 16 + 3) {
-        const unsigned char *const at = p - 16;
-        const __m128i x = load16(at);
-        if (_mm_movemask_epi8(x) == 0) {
-            if (ends_inside(at)) {
-                return false;
-            }
-            p = at;
-            n -= 16;
-            continue;
-        }
-        const __m128i wrong = errors16(load16(at - 1), load16(at - 2), load16(at - 3), x);
-        if (_mm_testz_si128(wrong, wrong) == 0) {
-            return false;
-        }
-        const unsigned leads = ~continuation_bits(x) & 0xFFFFU;
-        p = at + __builtin_ctz(leads);
-        n -= static_cast<unsigned>(__builtin_popcount(leads));
-    }
-    return true;
+    return steps_back<32>(first, p, n) && steps_back<16>(first, p, n);
 }
 
 // The blocks as a function of their own (inlined below, their loop took 5 %
