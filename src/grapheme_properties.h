@@ -163,6 +163,20 @@ struct GraphemeIndicClasses {
 };
 extern const GraphemeIndicClasses kGraphemeIndicClasses;
 
+// The same classes as bitmaps, for the AVX2 kernel's blocks of Indic text:
+// bits[row][s] has code point k of the row at bit (k & 7) of byte k >> 3
+// where its class is in set s of kGraphemeIndicBitSets. InCB Extend and
+// Linker always join, a consonant never, and a refused code point is no
+// other class, so the three sets tell every class apart (see indic_bits in
+// the generator). 576 bytes more.
+constexpr uint8_t kGraphemeIndicBitSets[] = {
+    kIndicJoins, kIndicConsonant | kIndicLinker | kIndicExtend, kIndicLinker | kIndicRefused};
+constexpr unsigned kGraphemeIndicBitCount = sizeof kGraphemeIndicBitSets;
+struct GraphemeIndicBits {
+    alignas(16) uint8_t bits[kGraphemeIndicRows][kGraphemeIndicBitCount][16];
+};
+extern const GraphemeIndicBits kGraphemeIndicBits;
+
 // For the AVX-512 kernel's blocks of emoji sequences: Extended_Pictographic
 // of U+1F000 + k at bit (k & 7) of byte k >> 3 (see emoji_pictographs in
 // the generator); the block's regional indicators and skin tones, its only

@@ -319,6 +319,38 @@ def indic_classes(table):
     return classes
 
 
+# The sets of classes that indic_bits gives a bitmap each, as the header
+# names them: from the three, each class follows (see indic_check_sets).
+INDIC_BIT_SETS = (INDIC_JOINS, INDIC_CONSONANT | INDIC_LINKER | INDIC_EXTEND,
+                  INDIC_LINKER | INDIC_REFUSED)
+
+
+def indic_check_sets(classes):
+    """The three bitmaps tell each class apart only where InCB Extend and
+    Linker join (GCB Extend), a consonant does not, and a refused code point
+    has no other class."""
+    for k, value in enumerate(classes):
+        if ((value & (INDIC_LINKER | INDIC_EXTEND) and not value & INDIC_JOINS)
+                or (value & INDIC_CONSONANT and value & INDIC_JOINS)
+                or (value & INDIC_REFUSED and value != INDIC_REFUSED)):
+            sys.exit(f"U+{INDIC_FIRST + k:04X}: class {value:#x}, which the Indic bitmaps "
+                     "cannot tell apart")
+
+
+def indic_bits(classes):
+    """The classes as bitmaps, for kernels whose lookups take 16 entries:
+    for each row, one bitmap of each set of INDIC_BIT_SETS, with code point k
+    of the row at bit (k & 7) of byte k >> 3 where its class is in the set."""
+    indic_check_sets(classes)
+    bits = bytearray(INDIC_ROWS * len(INDIC_BIT_SETS) * 16)
+    for k, value in enumerate(classes):
+        row, at = divmod(k, 128)
+        for c, members in enumerate(INDIC_BIT_SETS):
+            if value & members:
+                bits[(row * len(INDIC_BIT_SETS) + c) * 16 + (at >> 3)] |= 1 << (at & 7)
+    return bits
+
+
 # In emoji's block, U+1F000 to U+1FFFF, the AVX-512 kernel's blocks of emoji
 # sequences find Extended_Pictographic by a bit a code point, and the other
 # properties by these ranges, the only ones the block holds.
@@ -546,6 +578,20 @@ struct GraphemeIndicClasses {{
 }};
 extern const GraphemeIndicClasses kGraphemeIndicClasses;
 
+// The same classes as bitmaps, for the AVX2 kernel's blocks of Indic text:
+// bits[row][s] has code point k of the row at bit (k & 7) of byte k >> 3
+// where its class is in set s of kGraphemeIndicBitSets. InCB Extend and
+// Linker always join, a consonant never, and a refused code point is no
+// other class, so the three sets tell every class apart (see indic_bits in
+// the generator). {indic_bits_len} bytes more.
+constexpr uint8_t kGraphemeIndicBitSets[] = {{
+    kIndicJoins, kIndicConsonant | kIndicLinker | kIndicExtend, kIndicLinker | kIndicRefused}};
+constexpr unsigned kGraphemeIndicBitCount = sizeof kGraphemeIndicBitSets;
+struct GraphemeIndicBits {{
+    alignas(16) uint8_t bits[kGraphemeIndicRows][kGraphemeIndicBitCount][16];
+}};
+extern const GraphemeIndicBits kGraphemeIndicBits;
+
 // For the AVX-512 kernel's blocks of emoji sequences: Extended_Pictographic
 // of U+{emoji_start:X} + k at bit (k & 7) of byte k >> 3 (see emoji_pictographs in
 // the generator); the block's regional indicators and skin tones, its only
@@ -624,6 +670,7 @@ def main():
     two_left_out, two_joining = two_byte_bits(table)
     three_rows = three_byte_rows(table)
     indic = indic_classes(table)
+    indic_bitmaps = indic_bits(indic)
     pictographs = emoji_pictographs(table)
     index_type = "uint8_t" if index_bytes == 1 else "uint16_t"
     gcb = "\n".join(f"    kGcb{name.replace('_', '')} = {value}," for name, value in GCB.items())
@@ -640,6 +687,7 @@ def main():
         indic_rows=INDIC_ROWS, indic_len=INDIC_ROWS * 128, indic_joins=INDIC_JOINS,
         indic_consonant=INDIC_CONSONANT, indic_linker=INDIC_LINKER,
         indic_extend=INDIC_EXTEND, indic_refused=INDIC_REFUSED,
+        indic_bits_len=len(indic_bitmaps),
         pictographs_len=len(pictographs), flag_first=FLAGS[0], flag_last=FLAGS[1],
         skin_first=SKIN_TONES[0], skin_last=SKIN_TONES[1]),
         encoding="utf-8")
@@ -722,6 +770,15 @@ def main():
         "const GraphemeIndicClasses kGraphemeIndicClasses = {{",
         *(line for row in range(INDIC_ROWS)
           for line in ["    {", *("    " + text for text in rows(indic[row * 128:row * 128 + 128], 32)),
+                       "    },"]),
+        "}};",
+        "",
+        "const GraphemeIndicBits kGraphemeIndicBits = {{",
+        *(line for row in range(INDIC_ROWS)
+          for line in ["    {",
+                       *("        {" + ", ".join(str(v) for v in indic_bitmaps[at:at + 16]) + "},"
+                         for at in range(row * 16 * len(INDIC_BIT_SETS),
+                                         (row + 1) * 16 * len(INDIC_BIT_SETS), 16)),
                        "    },"]),
         "}};",
         "",

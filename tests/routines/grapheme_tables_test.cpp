@@ -340,7 +340,8 @@ TEST_F(GraphemeTables, ThreeByteRowsNameEachRow) {
 }
 
 // The Indic rows' classes, each from the code point's property byte read from
-// the files: a refused class for anything the blocks' rules do not cover.
+// the files: a refused class for anything the blocks' rules do not cover; and
+// the same as bitmaps.
 TEST_F(GraphemeTables, IndicClassesNameEachCodePoint) {
     size_t consonants = 0;
     size_t linkers = 0;
@@ -359,6 +360,13 @@ TEST_F(GraphemeTables, IndicClassesNameEachCodePoint) {
                                         (incb == kIncbExtend ? kIndicExtend : 0));
         }
         EXPECT_EQ(kGraphemeIndicClasses.rows[k / 128][k % 128], want) << std::hex << "U+" << cp;
+        // The AVX2 kernel's bitmaps say the same, a set of classes a bitmap.
+        for (unsigned c = 0; c < kGraphemeIndicBitCount; c++) {
+            const unsigned at = k % 128;
+            const bool bit = (kGraphemeIndicBits.bits[k / 128][c][at >> 3] >> (at & 7) & 1U) != 0;
+            EXPECT_EQ(bit, (want & kGraphemeIndicBitSets[c]) != 0)
+                << std::hex << "U+" << cp << " set " << unsigned{kGraphemeIndicBitSets[c]};
+        }
         consonants += incb == kIncbConsonant ? 1 : 0;
         linkers += incb == kIncbLinker ? 1 : 0;
     }
