@@ -584,6 +584,103 @@ STR_SLICE_KERNEL_TARGET inline EmojiBytes emoji_bytes(const Block &x) {
     return m;
 }
 
+// The row of kGraphemeIndicBits a walk over Indic blocks goes by, chosen by
+// the first code point of the first block that has one and kept in
+// registers: its second byte with the low bit cleared, and its bitmaps.
+struct IndicRow {
+    __m256i second;
+    __m256i bits[kGraphemeIndicBitCount];
+    bool chosen;
+};
+static_assert(kGraphemeIndicBitCount == 3 && kGraphemeIndicBitSets[0] == kIndicJoins &&
+                  kGraphemeIndicBitSets[1] == (kIndicConsonant | kIndicLinker | kIndicExtend) &&
+                  kGraphemeIndicBitSets[2] == (kIndicLinker | kIndicRefused),
+              "the bitmaps' sets, as indic_masks reads them");
+
+// Byte k + 1 of x at k, and 0 at 63.
+STR_SLICE_KERNEL_TARGET inline Block next_bytes(const Block &x) {
+    return {_mm256_alignr_epi8(_mm256_permute2x128_si256(x.low, x.high, 0x21), x.low, 1),
+            _mm256_alignr_epi8(_mm256_permute2x128_si256(x.high, x.high, 0x81), x.high, 1)};
+}
+
+struct IndicBytes;
+struct IndicMasks;
+STR_SLICE_KERNEL_TARGET inline IndicBytes indic_bytes(const Block &x);
+STR_SLICE_KERNEL_TARGET inline bool indic_masks(IndicRow &row, uint64_t e0, unsigned first_second,
+                                                const Block &second, const Block &third,
+                                                IndicMasks &m);
+
+#include "indic_blocks.inc"
+
+STR_SLICE_KERNEL_TARGET inline IndicBytes indic_bytes(const Block &x) {
+    IndicBytes b{};
+    b.ascii = ~mask64(x.low, x.high);
+    // Signed, the bytes below C0 are 80 to BF.
+    const __m256i c0 = _mm256_set1_epi8(static_cast<char>(0xC0));
+    b.leads = ~mask64(_mm256_cmpgt_epi8(c0, x.low), _mm256_cmpgt_epi8(c0, x.high));
+    b.e0 = bytes_equal(x, 0xE0);
+    b.cr = bytes_equal(x, '\r');
+    b.controls = mask64(controls(x.low), controls(x.high));
+    return b;
+}
+
+alignas(16) constexpr uint8_t kBitOf[16] = {1, 2, 4, 8, 16, 32, 64, 128,
+                                            1, 2, 4, 8, 16, 32, 64, 128};
+
+// Where class c's bitmap has the code points at `index` and `bit`.
+STR_SLICE_KERNEL_TARGET inline uint64_t indic_class(const IndicRow &row, unsigned c,
+                                                    const Block &index, const Block &bit) {
+    const __m256i low = _mm256_and_si256(_mm256_shuffle_epi8(row.bits[c], index.low), bit.low);
+    const __m256i high = _mm256_and_si256(_mm256_shuffle_epi8(row.bits[c], index.high), bit.high);
+    return mask64(_mm256_cmpeq_epi8(low, bit.low), _mm256_cmpeq_epi8(high, bit.high));
+}
+
+STR_SLICE_KERNEL_TARGET inline bool indic_masks(IndicRow &row, uint64_t e0, unsigned first_second,
+                                                const Block &second, const Block &third,
+                                                IndicMasks &m) {
+    if (!row.chosen) {
+        if (first_second < 0xA4U || first_second >= 0xA4U + 2 * kGraphemeIndicRows) {
+            return false;
+        }
+        const auto &bits = kGraphemeIndicBits.bits[(first_second - 0xA4U) >> 1];
+        row.second = _mm256_set1_epi8(static_cast<char>(first_second & 0xFEU));
+        for (unsigned c = 0; c < kGraphemeIndicBitCount; c++) {
+            row.bits[c] = table(bits[c]);
+        }
+        row.chosen = true;
+    }
+    const __m256i even = _mm256_set1_epi8(static_cast<char>(0xFE));
+    const uint64_t in_row =
+        mask64(_mm256_cmpeq_epi8(_mm256_and_si256(second.low, even), row.second),
+               _mm256_cmpeq_epi8(_mm256_and_si256(second.high, even), row.second));
+    if ((e0 & ~in_row) != 0) {
+        return false;  // not all in the row
+    }
+    // The row's 128 code points by the second byte's low bit and the third
+    // byte's six: byte (second & 1) << 3 | (third >> 3 & 7) of a bitmap, bit
+    // third & 7.
+    const __m256i eight = _mm256_set1_epi8(8);
+    const __m256i seven = _mm256_set1_epi8(7);
+    const Block index = {
+        _mm256_or_si256(_mm256_and_si256(_mm256_slli_epi16(second.low, 3), eight),
+                        _mm256_and_si256(_mm256_srli_epi16(third.low, 3), seven)),
+        _mm256_or_si256(_mm256_and_si256(_mm256_slli_epi16(second.high, 3), eight),
+                        _mm256_and_si256(_mm256_srli_epi16(third.high, 3), seven))};
+    const Block bit = {_mm256_shuffle_epi8(table(kBitOf), _mm256_and_si256(third.low, seven)),
+                       _mm256_shuffle_epi8(table(kBitOf), _mm256_and_si256(third.high, seven))};
+    const uint64_t joins = e0 & indic_class(row, 0, index, bit);
+    const uint64_t incb = e0 & indic_class(row, 1, index, bit);
+    const uint64_t linker_or_refused = e0 & indic_class(row, 2, index, bit);
+    if ((linker_or_refused & ~joins) != 0) {
+        return false;  // refused
+    }
+    m.joins = joins;
+    m.consonants = incb & ~joins;
+    m.linkers = linker_or_refused;
+    m.extends = incb & joins & ~linker_or_refused;
+    return true;
+}
+
 #undef STR_SLICE_KERNEL_TARGET
 
 }  // namespace avx2
@@ -595,8 +692,8 @@ const Utf8Kernel kAvx2Kernel = {"avx2",
                                 avx2::plain_ascii_blocks,
                                 avx2::plain_forward_blocks,
                                 avx2::plain_backward_blocks,
-                                nullptr,
-                                no_indic_backward,
+                                avx2::indic_forward_blocks,
+                                avx2::indic_backward_blocks,
                                 nullptr,
                                 avx2::emoji_backward_blocks,
                                 avx2::plain_forward_then_windows,
