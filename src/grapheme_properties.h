@@ -148,9 +148,10 @@ struct GraphemeThreeByteRows {
 };
 extern const GraphemeThreeByteRows kGraphemeThreeByteRows;
 
-// For the AVX-512 kernel's blocks of Indic text: the code points U+0900
-// to U+0EFF (Devanagari to Lao), 128 a row, each by its class (see
-// indic_classes in the generator). 1536 bytes more.
+// For the kernels' blocks of Indic text (AVX-512's; AVX2 reads the bitmaps
+// below): the code points U+0900 to U+0EFF (Devanagari
+// to Lao), 128 a row, each by its class (see indic_classes in the generator).
+// 1536 bytes more.
 constexpr uint32_t kGraphemeIndicFirst = 0x0900;
 constexpr unsigned kGraphemeIndicRows = 12;
 constexpr uint8_t kIndicJoins = 1;
