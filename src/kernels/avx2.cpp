@@ -677,7 +677,7 @@ STR_SLICE_KERNEL_TARGET inline bool indic_masks(IndicRow &row, uint64_t e0, unsi
     m.joins = joins;
     m.consonants = incb & ~joins;
     m.linkers = linker_or_refused;
-    m.extends = incb & joins & ~linker_or_refused;
+    m.in_runs = incb & joins;
     return true;
 }
 

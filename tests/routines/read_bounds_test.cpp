@@ -634,6 +634,39 @@ TEST_F(GuardedPage, ClustersOfOneKindUpToThePageEnd) {
     }
 }
 
+// Joining text up to the page end, the buffer begun at each of 64 offsets so
+// that the blocks' steps meet its end at every distance: a block that reads
+// past its own bytes (an Indic block reads the two after it) may read only
+// bytes the buffer holds, however many more clusters are asked for.
+TEST_F(GuardedPage, JoiningBlocksMeetThePageEndAtEveryDistance) {
+    // Each unit is two clusters: a conjunct with its vowel sign, or a ZWJ
+    // sequence, then a space.
+    for (const char *unit : {"\u0915\u094D\u0924\u093F ", "\U0001F469\u200D\U0001F4BB "}) {
+        const size_t size = std::strlen(unit);
+        const size_t units = (page - 64) / size;
+        const size_t pad = page - units * size;
+        std::memset(middle, 'x', pad);
+        for (size_t i = 0; i < units; i++) {
+            std::memcpy(middle + pad + i * size, unit, size);
+        }
+        for (size_t start = 0; start < 64; start++) {
+            const char *text = middle + start;
+            const size_t length = page - start;
+            const auto clusters = static_cast<int64_t>(pad - start + 2 * units);
+            const std::string label =
+                std::to_string(size) + "-byte units from byte " + std::to_string(start);
+            expect_slice(str_slice_graphemes_n(text, length, 0, clusters),
+                         std::string(text, length), label + ", the whole buffer");
+            expect_null(str_slice_graphemes_n(text, length, 0, clusters + 100),
+                        label + ", more than the buffer holds");
+            expect_slice(str_slice_graphemes_n(text, length, -clusters, -1),
+                         std::string(text, length - 1), label + ", all but the last, back");
+            expect_null(str_slice_graphemes_n(text, length, -clusters - 100, -1),
+                        label + ", back past the first byte");
+        }
+    }
+}
+
 // From the end of a buffer that starts on the unreadable page: the code point
 // before the slice is the page's first, and no rule looks further back.
 TEST_F(GuardedClusters, BackwardReadsNothingBeforeTheCodePointBefore) {

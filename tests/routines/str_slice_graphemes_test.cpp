@@ -427,20 +427,25 @@ TEST(StrSliceGraphemes, PropertiesInsideLongRunsOfEachScript) {
         // in blocks.
         {0x0915, 0x094D, 0x0924, 0x093F, U' ', 0x0905, 0x0947, 0x0964},  // Devanagari
         {0x0995, 0x09CD, 0x0995, U' '},                                  // Bengali
+        {0x0D15, 0x0D4D, 0x0D24, 0x0D3F, U' '},                          // Malayalam
         // Emoji sequences, which the AVX-512 kernel takes in blocks too.
         {0x1F469, 0x200D, 0x1F308, 0x1F1F8, 0x1F1FF, U' ', 0x1F3FA, 0x1F3FD, 0xFE0F}};
-    const char32_t kPlaced[] = {0x064B,  0x05B0, 0x0600, 0x200D, 0x200C, 0x2028, 0x3099,
-                                0x302A,  0x203C, 0x00A9, 0x00AD, 0x1100, 0x1161, 0x11A8,
-                                0x1F1E6, 0x0300, 0x094D, 0x0915, 0x0D,   0x0A,   0x01,
-                                0x0085,  0x200B, 0x0E31, 0x1F600};
+    // A Prepend of the Indic rows (U+0D4E) too, and a CR LF, which joins.
+    const std::u32string kPlaced[] = {
+        U"\u064B", U"\u05B0", U"\u0600", U"\u200D", U"\u200C",     U"\u2028",    U"\u3099",
+        U"\u302A", U"\u203C", U"\u00A9", U"\u00AD", U"\u1100",     U"\u1161",    U"\u11A8",
+        U"\u0D4E", U"\u0300", U"\u094D", U"\u0915", U"\r",         U"\n",        U"\x01",
+        U"\r\n",   U"\u0085", U"\u200B", U"\u0E31", U"\U0001F1E6", U"\U0001F600"};
     constexpr size_t kLength = 300;
     for (const std::vector<char32_t> &run : kRuns) {
-        for (const char32_t placed : kPlaced) {
+        for (const std::u32string &placed : kPlaced) {
             for (size_t at = 0; at <= 150; at++) {
                 std::vector<ModelChar> s;
                 for (size_t i = 0; i < kLength; i++) {
                     if (i == at) {
-                        s.push_back(known(placed));
+                        for (const char32_t c : placed) {
+                            s.push_back(known(c));
+                        }
                     }
                     s.push_back(known(run[i % run.size()]));
                 }
@@ -456,7 +461,7 @@ TEST(StrSliceGraphemes, PropertiesInsideLongRunsOfEachScript) {
                     c++;
                 }
                 const ExactBuffer buf(text);
-                const std::string what = "U+" + std::to_string(static_cast<uint32_t>(placed)) +
+                const std::string what = "U+" + std::to_string(static_cast<uint32_t>(placed[0])) +
                                          " after " + std::to_string(at) + " of run " +
                                          std::to_string(static_cast<uint32_t>(run[0]));
                 for (const Request &r :

@@ -92,7 +92,8 @@ inline const ModelChar kScriptChars[] = {
     {0x0483, Gcb::Extend, Incb::Extend, false},     // combining Cyrillic titlo
     {0x0085, Gcb::Control, Incb::None, false},      // next line
     {0x200B, Gcb::Control, Incb::None, false},      // zero width space
-    // Indic text, which the AVX-512 kernel takes by blocks of one row.
+    // Indic text, which the AVX-512 and AVX2 kernels take by blocks of one
+    // row.
     {0x0905, Gcb::Other, Incb::None, false},        // Devanagari letter a
     {0x0964, Gcb::Other, Incb::None, false},        // Devanagari danda
     {0x093F, Gcb::SpacingMark, Incb::None, false},  // Devanagari vowel sign i
@@ -100,6 +101,10 @@ inline const ModelChar kScriptChars[] = {
     {0x0995, Gcb::Other, Incb::Consonant, false},   // Bengali ka
     {0x09CD, Gcb::Extend, Incb::Linker, false},     // Bengali virama
     {0x0D4E, Gcb::Prepend, Incb::None, false},      // Malayalam dot reph
+    {0x0D15, Gcb::Other, Incb::Consonant, false},   // Malayalam ka
+    {0x0D24, Gcb::Other, Incb::Consonant, false},   // Malayalam ta
+    {0x0D4D, Gcb::Extend, Incb::Linker, false},     // Malayalam virama
+    {0x0D3F, Gcb::SpacingMark, Incb::None, false},  // Malayalam vowel sign i
     // Emoji sequences, which the AVX-512 kernel takes by blocks, and what
     // ends them.
     {0xFE0F, Gcb::Extend, Incb::Extend, false},   // variation selector 16
