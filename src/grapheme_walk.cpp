@@ -359,6 +359,15 @@ const char *ascii_boundary_back(const char *first, const char *p, uint64_t n) {
     return ascii_run_within(p - n - before_start, checked) == checked ? p - n : nullptr;
 }
 
+// Whether the 16 bytes at p hold an E0 byte, the lead of the Indic rows.
+bool holds_e0(const char *p) {
+    uint64_t words[2] = {};
+    std::memcpy(words, p, sizeof words);
+    const uint64_t x = words[0] ^ (kOnes * 0xE0);
+    const uint64_t y = words[1] ^ (kOnes * 0xE0);
+    return ((((x - kOnes) & ~x) | ((y - kOnes) & ~y)) & kHighBits) != 0;
+}
+
 // The state after a run of ASCII bytes with no CR, which depends on its last
 // byte alone.
 unsigned state_after_ascii(char last) {
@@ -1228,6 +1237,12 @@ const char *walk_backward(const char *first, const char *p, uint64_t n, const ch
     ptrdiff_t plain_until = plain_steps ? q - first : -1;
     unsigned refusals = 0;
     const bool joining_steps = kernel.indic_backward != nullptr;
+    // Indic blocks first where the walk begins after Indic text, as the
+    // bytes before its start tell (Thai, whose marks the plain blocks take
+    // too, goes faster so).
+    const uint64_t wanted_most = stopover != nullptr ? stopover->far : n;
+    const bool indic_first =
+        joining_steps && wanted_most > kKernelBlock + 1 && p - first >= 16 && holds_e0(p - 16);
     for (;;) {
         // Whole blocks of characters that are each a cluster of their own or
         // a mark joining the one before, by the kernel: a boundary before
@@ -1235,8 +1250,51 @@ const char *walk_backward(const char *first, const char *p, uint64_t n, const ch
         // at q, which the pair rule decides alone (no rule looks back from
         // such a character, nor past such marks to one that is not).
         if (q - first <= plain_until && n - found > kKernelBlock) {
-            const auto *at = reinterpret_cast<const unsigned char *>(q);
             const uint64_t wanted = n - found - 1;
+            // Whole blocks of Indic text, or of emoji sequences, or either:
+            // the kernel decides the boundary at q too, from the class of the
+            // code point there. 1 where it took some, -1 where they are
+            // ill-formed.
+            const auto joining_blocks = [&](bool indic, bool emoji) {
+                if (!joining_steps || n - found <= kKernelBlock + 1) {
+                    return 0;
+                }
+                const uint8_t g = gcb(right);
+                const bool joins = g == kGcbExtend || g == kGcbSpacingMark || g == kGcbZWJ;
+                const auto *at = reinterpret_cast<const unsigned char *>(q);
+                uint64_t beyond = wanted;
+                if (indic && !kernel.indic_backward(
+                                 begin, at, beyond,
+                                 (joins ? kIndicJoins : 0U) |
+                                     (incb(right) == kIncbConsonant ? kIndicConsonant : 0U))) {
+                    return -1;
+                }
+                if (emoji && reinterpret_cast<const char *>(at) == q &&
+                    kernel.emoji_backward != nullptr &&
+                    !kernel.emoji_backward(begin, at, beyond,
+                                           (joins ? kEmojiJoins : 0U) |
+                                               (ext_pict(right) ? kEmojiPictograph : 0U) |
+                                               (g == kGcbRegionalIndicator ? kEmojiFlag : 0U))) {
+                    return -1;
+                }
+                const char *joining_to = reinterpret_cast<const char *>(at);
+                if (joining_to == q) {
+                    return 0;
+                }
+                found += wanted - beyond;
+                right = properties_at(joining_to);
+                q = joining_to;
+                refusals = 0;
+                return 1;
+            };
+            int joining = indic_first ? joining_blocks(true, false) : 0;
+            if (joining < 0) {
+                return nullptr;
+            }
+            if (joining > 0) {
+                continue;
+            }
+            const auto *at = reinterpret_cast<const unsigned char *>(q);
             uint64_t beyond = wanted;
             if (!kernel.plain_backward(begin, at, beyond)) {
                 return nullptr;
@@ -1253,35 +1311,12 @@ const char *walk_backward(const char *first, const char *p, uint64_t n, const ch
                 refusals = 0;
                 continue;
             }
-            // Whole blocks of Indic text or of emoji sequences, where the
-            // plain ones are refused: the kernel decides the boundary at q
-            // too, from the class of the code point there.
-            if (joining_steps && n - found > kKernelBlock + 1) {
-                const uint8_t g = gcb(right);
-                const bool joins = g == kGcbExtend || g == kGcbSpacingMark || g == kGcbZWJ;
-                at = reinterpret_cast<const unsigned char *>(q);
-                beyond = wanted;
-                if (!kernel.indic_backward(
-                        begin, at, beyond,
-                        (joins ? kIndicJoins : 0U) |
-                            (incb(right) == kIncbConsonant ? kIndicConsonant : 0U))) {
-                    return nullptr;
-                }
-                if (reinterpret_cast<const char *>(at) == q && kernel.emoji_backward != nullptr &&
-                    !kernel.emoji_backward(begin, at, beyond,
-                                           (joins ? kEmojiJoins : 0U) |
-                                               (ext_pict(right) ? kEmojiPictograph : 0U) |
-                                               (g == kGcbRegionalIndicator ? kEmojiFlag : 0U))) {
-                    return nullptr;
-                }
-                const char *joining_to = reinterpret_cast<const char *>(at);
-                if (joining_to != q) {
-                    found += wanted - beyond;
-                    right = properties_at(joining_to);
-                    q = joining_to;
-                    refusals = 0;
-                    continue;
-                }
+            joining = joining_blocks(!indic_first, true);
+            if (joining < 0) {
+                return nullptr;
+            }
+            if (joining > 0) {
+                continue;
             }
             plain_until = (q - first) - static_cast<ptrdiff_t>(kKernelBlock << refusals);
             refusals += refusals < kPlainRetryShifts ? 1 : 0;
