@@ -7,6 +7,7 @@
 
 #include "../grapheme_properties.h"
 #include "../utf8_walk.h"
+#include "bit_runs.h"
 #include "lookup_tables.h"
 
 namespace str_slice_internal {
@@ -189,6 +190,111 @@ inline bool plain_joined(const unsigned char *p, const Block &x, uint64_t &joine
 #include "block_walk.inc"
 #undef STR_SLICE_KERNEL_PLAIN
 
+// A bit for each byte of a block whose lane in `lanes` is all ones, in the
+// block's order: the lanes weighted by their place in each eight, then added
+// pairwise down to a byte each eight.
+inline uint64_t block_bits(const uint8x16_t (&lanes)[4]) {
+    static const uint8_t kWeights[16] = {1, 2, 4, 8, 16, 32, 64, 128, 1, 2, 4, 8, 16, 32, 64, 128};
+    const uint8x16_t w = vld1q_u8(kWeights);
+    const uint8x16_t low = vpaddq_u8(vandq_u8(lanes[0], w), vandq_u8(lanes[1], w));
+    const uint8x16_t high = vpaddq_u8(vandq_u8(lanes[2], w), vandq_u8(lanes[3], w));
+    const uint8x16_t pairs = vpaddq_u8(low, high);
+    return vgetq_lane_u64(vreinterpretq_u64_u8(vpaddq_u8(pairs, pairs)), 0);
+}
+
+// The row of kGraphemeIndicBits a walk over Indic blocks goes by (see
+// avx2.cpp's).
+struct IndicRow {
+    uint8x16_t second;
+    uint8x16_t bits[kGraphemeIndicBitCount];
+    bool chosen;
+};
+static_assert(kGraphemeIndicBitCount == 3 && kGraphemeIndicBitSets[0] == kIndicJoins &&
+                  kGraphemeIndicBitSets[1] == (kIndicConsonant | kIndicLinker | kIndicExtend) &&
+                  kGraphemeIndicBitSets[2] == (kIndicLinker | kIndicRefused),
+              "the bitmaps' sets, as indic_masks reads them");
+
+inline Block next_bytes(const Block &x) {
+    return {{vextq_u8(x.v[0], x.v[1], 1), vextq_u8(x.v[1], x.v[2], 1), vextq_u8(x.v[2], x.v[3], 1),
+             vextq_u8(x.v[3], vdupq_n_u8(0), 1)}};
+}
+
+struct IndicBytes;
+struct IndicMasks;
+inline IndicBytes indic_bytes(const Block &x);
+inline bool indic_masks(IndicRow &row, uint64_t e0, unsigned first_second, const Block &second,
+                        const Block &third, IndicMasks &m);
+
+#include "indic_blocks.inc"
+
+inline IndicBytes indic_bytes(const Block &x) {
+    uint8x16_t ascii[4];
+    uint8x16_t continuation[4];
+    uint8x16_t e0[4];
+    uint8x16_t cr[4];
+    uint8x16_t control[4];
+    for (unsigned k = 0; k < 4; k++) {
+        const uint8x16_t v = x.v[k];
+        ascii[k] = vcltq_u8(v, vdupq_n_u8(0x80));
+        continuation[k] = vceqq_u8(vandq_u8(v, vdupq_n_u8(0xC0)), vdupq_n_u8(0x80));
+        e0[k] = vceqq_u8(v, vdupq_n_u8(0xE0));
+        cr[k] = vceqq_u8(v, vdupq_n_u8(0x0D));
+        control[k] = controls(v);
+    }
+    IndicBytes b{};
+    b.ascii = block_bits(ascii);
+    b.leads = ~block_bits(continuation);
+    b.e0 = block_bits(e0);
+    b.cr = block_bits(cr);
+    b.controls = block_bits(control);
+    return b;
+}
+
+inline bool indic_masks(IndicRow &row, uint64_t e0, unsigned first_second, const Block &second,
+                        const Block &third, IndicMasks &m) {
+    if (!row.chosen) {
+        if (first_second < 0xA4U || first_second >= 0xA4U + 2 * kGraphemeIndicRows) {
+            return false;
+        }
+        const auto &bits = kGraphemeIndicBits.bits[(first_second - 0xA4U) >> 1];
+        row.second = vdupq_n_u8(static_cast<uint8_t>(first_second & 0xFEU));
+        for (unsigned c = 0; c < kGraphemeIndicBitCount; c++) {
+            row.bits[c] = vld1q_u8(bits[c]);
+        }
+        row.chosen = true;
+    }
+    static const uint8_t kBitOf[16] = {1, 2, 4, 8, 16, 32, 64, 128, 1, 2, 4, 8, 16, 32, 64, 128};
+    const uint8x16_t bit_of = vld1q_u8(kBitOf);
+    uint8x16_t in_row[4];
+    uint8x16_t classes[kGraphemeIndicBitCount][4];
+    for (unsigned k = 0; k < 4; k++) {
+        const uint8x16_t s = second.v[k];
+        const uint8x16_t t = third.v[k];
+        in_row[k] = vceqq_u8(vandq_u8(s, vdupq_n_u8(0xFE)), row.second);
+        // Byte (second & 1) << 3 | (third >> 3 & 7) of a bitmap, bit third & 7.
+        const uint8x16_t index = vorrq_u8(vandq_u8(vshlq_n_u8(s, 3), vdupq_n_u8(8)),
+                                          vandq_u8(vshrq_n_u8(t, 3), vdupq_n_u8(7)));
+        const uint8x16_t bit = vqtbl1q_u8(bit_of, vandq_u8(t, vdupq_n_u8(7)));
+        for (unsigned c = 0; c < kGraphemeIndicBitCount; c++) {
+            classes[c][k] = vtstq_u8(vqtbl1q_u8(row.bits[c], index), bit);
+        }
+    }
+    if ((e0 & ~block_bits(in_row)) != 0) {
+        return false;  // not all in the row
+    }
+    const uint64_t joins = e0 & block_bits(classes[0]);
+    const uint64_t incb = e0 & block_bits(classes[1]);
+    const uint64_t linker_or_refused = e0 & block_bits(classes[2]);
+    if ((linker_or_refused & ~joins) != 0) {
+        return false;  // refused
+    }
+    m.joins = joins;
+    m.consonants = incb & ~joins;
+    m.linkers = linker_or_refused;
+    m.in_runs = incb & joins;
+    return true;
+}
+
 #undef STR_SLICE_KERNEL_TARGET
 
 }  // namespace neon
@@ -200,8 +306,8 @@ const Utf8Kernel kNeonKernel = {"neon",
                                 neon::plain_ascii_blocks,
                                 neon::plain_forward_blocks,
                                 neon::plain_backward_blocks,
-                                nullptr,
-                                nullptr,
+                                neon::indic_forward_blocks,
+                                neon::indic_backward_blocks,
                                 nullptr,
                                 nullptr,
                                 nullptr,
