@@ -148,10 +148,10 @@ struct GraphemeThreeByteRows {
 };
 extern const GraphemeThreeByteRows kGraphemeThreeByteRows;
 
-// For the kernels' blocks of Indic text (AVX-512's; AVX2 reads the bitmaps
-// below): the code points U+0900 to U+0EFF (Devanagari
-// to Lao), 128 a row, each by its class (see indic_classes in the generator).
-// 1536 bytes more.
+// For the kernels' blocks of Indic text (AVX-512's; AVX2 and NEON read the
+// bitmaps below): the code points U+0900 to U+0EFF
+// (Devanagari to Lao), 128 a row, each by its class (see indic_classes in
+// the generator). 1536 bytes more.
 constexpr uint32_t kGraphemeIndicFirst = 0x0900;
 constexpr unsigned kGraphemeIndicRows = 12;
 constexpr uint8_t kIndicJoins = 1;
@@ -164,12 +164,12 @@ struct GraphemeIndicClasses {
 };
 extern const GraphemeIndicClasses kGraphemeIndicClasses;
 
-// The same classes as bitmaps, for the AVX2 kernel's blocks of Indic text:
-// bits[row][s] has code point k of the row at bit (k & 7) of byte k >> 3
-// where its class is in set s of kGraphemeIndicBitSets. InCB Extend and
-// Linker always join, a consonant never, and a refused code point is no
-// other class, so the three sets tell every class apart (see indic_bits in
-// the generator). 576 bytes more.
+// The same classes as bitmaps, for the AVX2 and NEON kernels' blocks of
+// Indic text: bits[row][s] has code point k of the row at bit (k & 7) of
+// byte k >> 3 where its class is in set s of kGraphemeIndicBitSets. InCB
+// Extend and Linker always join, a consonant never, and a refused code point
+// is no other class, so the three sets tell every class apart (see indic_bits
+// in the generator). 576 bytes more.
 constexpr uint8_t kGraphemeIndicBitSets[] = {
     kIndicJoins, kIndicConsonant | kIndicLinker | kIndicExtend, kIndicLinker | kIndicRefused};
 constexpr unsigned kGraphemeIndicBitCount = sizeof kGraphemeIndicBitSets;

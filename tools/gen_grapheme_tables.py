@@ -293,8 +293,8 @@ def three_byte_rows(table):
 
 
 # The rows of Indic scripts (Devanagari to Lao, U+0900 to U+0EFF), where the
-# AVX-512 and AVX2 kernels take whole blocks of conjuncts and marks by their
-# classes.
+# AVX-512, AVX2 and NEON kernels take whole blocks of conjuncts and marks by
+# their classes.
 INDIC_FIRST, INDIC_ROWS = 0x0900, 12
 INDIC_JOINS, INDIC_CONSONANT, INDIC_LINKER, INDIC_EXTEND = 1, 2, 4, 8
 INDIC_REFUSED = 0x80
@@ -564,10 +564,10 @@ struct GraphemeThreeByteRows {{
 }};
 extern const GraphemeThreeByteRows kGraphemeThreeByteRows;
 
-// For the kernels' blocks of Indic text (AVX-512's; AVX2 reads the bitmaps
-// below): the code points U+{indic_first:04X} to U+{indic_last:04X} (Devanagari
-// to Lao), 128 a row, each by its class (see indic_classes in the generator).
-// {indic_len} bytes more.
+// For the kernels' blocks of Indic text (AVX-512's; AVX2 and NEON read the
+// bitmaps below): the code points U+{indic_first:04X} to U+{indic_last:04X}
+// (Devanagari to Lao), 128 a row, each by its class (see indic_classes in
+// the generator). {indic_len} bytes more.
 constexpr uint32_t kGraphemeIndicFirst = 0x{indic_first:04X};
 constexpr unsigned kGraphemeIndicRows = {indic_rows};
 constexpr uint8_t kIndicJoins = {indic_joins};
@@ -580,12 +580,12 @@ struct GraphemeIndicClasses {{
 }};
 extern const GraphemeIndicClasses kGraphemeIndicClasses;
 
-// The same classes as bitmaps, for the AVX2 kernel's blocks of Indic text:
-// bits[row][s] has code point k of the row at bit (k & 7) of byte k >> 3
-// where its class is in set s of kGraphemeIndicBitSets. InCB Extend and
-// Linker always join, a consonant never, and a refused code point is no
-// other class, so the three sets tell every class apart (see indic_bits in
-// the generator). {indic_bits_len} bytes more.
+// The same classes as bitmaps, for the AVX2 and NEON kernels' blocks of
+// Indic text: bits[row][s] has code point k of the row at bit (k & 7) of
+// byte k >> 3 where its class is in set s of kGraphemeIndicBitSets. InCB
+// Extend and Linker always join, a consonant never, and a refused code point
+// is no other class, so the three sets tell every class apart (see indic_bits
+// in the generator). {indic_bits_len} bytes more.
 constexpr uint8_t kGraphemeIndicBitSets[] = {{
     kIndicJoins, kIndicConsonant | kIndicLinker | kIndicExtend, kIndicLinker | kIndicRefused}};
 constexpr unsigned kGraphemeIndicBitCount = sizeof kGraphemeIndicBitSets;

@@ -423,8 +423,8 @@ TEST(StrSliceGraphemes, PropertiesInsideLongRunsOfEachScript) {
         {0x0644, 0x064E, 0x0644, 0x064B, U' '},          // Arabic, vowelled
         {0x05E9, 0x05BC, 0x05B0, U' '},                  // Hebrew, pointed
         {0x0436, 0x0483, U' '},                          // Cyrillic, with a titlo
-        // Conjuncts and vowel signs, which the AVX-512 and AVX2 kernels take
-        // in blocks.
+        // Conjuncts and vowel signs, which the AVX-512, AVX2 and NEON
+        // kernels take in blocks.
         {0x0915, 0x094D, 0x0924, 0x093F, U' ', 0x0905, 0x0947, 0x0964},  // Devanagari
         {0x0995, 0x09CD, 0x0995, U' '},                                  // Bengali
         {0x0D15, 0x0D4D, 0x0D24, 0x0D3F, U' '},                          // Malayalam
@@ -924,7 +924,8 @@ TEST_P(IllFormedBytes, AmongWholeBlocksOfPlainCharacters) {
 }
 
 // Where a kernel takes blocks of Indic text or emoji sequences (AVX-512
-// both ways; AVX2 Indic both ways, emoji walking back): the bad bytes, and the script's own
+// both ways; AVX2 Indic both ways, emoji walking back; NEON Indic both
+// ways): the bad bytes, and the script's own
 // characters cut short, cut by ASCII or with a continuation byte too many,
 // at every offset of a block after units of the script, with more clusters
 // after them than before, and more than a block of clusters after them

@@ -92,8 +92,8 @@ inline const ModelChar kScriptChars[] = {
     {0x0483, Gcb::Extend, Incb::Extend, false},     // combining Cyrillic titlo
     {0x0085, Gcb::Control, Incb::None, false},      // next line
     {0x200B, Gcb::Control, Incb::None, false},      // zero width space
-    // Indic text, which the AVX-512 and AVX2 kernels take by blocks of one
-    // row.
+    // Indic text, which the AVX-512, AVX2 and NEON kernels take by blocks of
+    // one row.
     {0x0905, Gcb::Other, Incb::None, false},        // Devanagari letter a
     {0x0964, Gcb::Other, Incb::None, false},        // Devanagari danda
     {0x093F, Gcb::SpacingMark, Incb::None, false},  // Devanagari vowel sign i
