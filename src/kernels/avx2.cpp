@@ -592,10 +592,6 @@ struct IndicRow {
     __m256i bits[kGraphemeIndicBitCount];
     bool chosen;
 };
-static_assert(kGraphemeIndicBitCount == 3 && kGraphemeIndicBitSets[0] == kIndicJoins &&
-                  kGraphemeIndicBitSets[1] == (kIndicConsonant | kIndicLinker | kIndicExtend) &&
-                  kGraphemeIndicBitSets[2] == (kIndicLinker | kIndicRefused),
-              "the bitmaps' sets, as indic_masks reads them");
 
 // Byte k + 1 of x at k, and 0 at 63.
 STR_SLICE_KERNEL_TARGET inline Block next_bytes(const Block &x) {
@@ -639,10 +635,10 @@ STR_SLICE_KERNEL_TARGET inline bool indic_masks(IndicRow &row, uint64_t e0, unsi
                                                 const Block &second, const Block &third,
                                                 IndicMasks &m) {
     if (!row.chosen) {
-        if (first_second < 0xA4U || first_second >= 0xA4U + 2 * kGraphemeIndicRows) {
+        const uint8_t(*bits)[16] = indic_row_bits(first_second);
+        if (bits == nullptr) {
             return false;
         }
-        const auto &bits = kGraphemeIndicBits.bits[(first_second - 0xA4U) >> 1];
         row.second = _mm256_set1_epi8(static_cast<char>(first_second & 0xFEU));
         for (unsigned c = 0; c < kGraphemeIndicBitCount; c++) {
             row.bits[c] = table(bits[c]);
@@ -668,17 +664,8 @@ STR_SLICE_KERNEL_TARGET inline bool indic_masks(IndicRow &row, uint64_t e0, unsi
                         _mm256_and_si256(_mm256_srli_epi16(third.high, 3), seven))};
     const Block bit = {_mm256_shuffle_epi8(table(kBitOf), _mm256_and_si256(third.low, seven)),
                        _mm256_shuffle_epi8(table(kBitOf), _mm256_and_si256(third.high, seven))};
-    const uint64_t joins = e0 & indic_class(row, 0, index, bit);
-    const uint64_t incb = e0 & indic_class(row, 1, index, bit);
-    const uint64_t linker_or_refused = e0 & indic_class(row, 2, index, bit);
-    if ((linker_or_refused & ~joins) != 0) {
-        return false;  // refused
-    }
-    m.joins = joins;
-    m.consonants = incb & ~joins;
-    m.linkers = linker_or_refused;
-    m.in_runs = incb & joins;
-    return true;
+    return indic_classes(e0 & indic_class(row, 0, index, bit), e0 & indic_class(row, 1, index, bit),
+                         e0 & indic_class(row, 2, index, bit), m);
 }
 
 #undef STR_SLICE_KERNEL_TARGET

@@ -145,10 +145,14 @@ inline uint8x16_t not_plain(const unsigned char *p, uint8x16_t x, uint8x16_t &ma
     return vorrq_u8(vbicq_u8(three, kept), vbicq_u8(out, vorrq_u8(marks_two, marks_three)));
 }
 
+// Bit k & 7 at entry k: each lane's weight in its eight, and a bit by its
+// number.
+alignas(16) constexpr uint8_t kBitOf[16] = {1, 2, 4, 8, 16, 32, 64, 128,
+                                            1, 2, 4, 8, 16, 32, 64, 128};
+
 // A bit for each lane of v that is all ones, the first lowest.
 inline uint64_t lane_bits(uint8x16_t v) {
-    static const uint8_t kWeights[16] = {1, 2, 4, 8, 16, 32, 64, 128, 1, 2, 4, 8, 16, 32, 64, 128};
-    const uint8x16_t weighted = vandq_u8(v, vld1q_u8(kWeights));
+    const uint8x16_t weighted = vandq_u8(v, vld1q_u8(kBitOf));
     return vaddv_u8(vget_low_u8(weighted)) | uint64_t{vaddv_u8(vget_high_u8(weighted))} << 8;
 }
 
@@ -194,8 +198,7 @@ inline bool plain_joined(const unsigned char *p, const Block &x, uint64_t &joine
 // block's order: the lanes weighted by their place in each eight, then added
 // pairwise down to a byte each eight.
 inline uint64_t block_bits(const uint8x16_t (&lanes)[4]) {
-    static const uint8_t kWeights[16] = {1, 2, 4, 8, 16, 32, 64, 128, 1, 2, 4, 8, 16, 32, 64, 128};
-    const uint8x16_t w = vld1q_u8(kWeights);
+    const uint8x16_t w = vld1q_u8(kBitOf);
     const uint8x16_t low = vpaddq_u8(vandq_u8(lanes[0], w), vandq_u8(lanes[1], w));
     const uint8x16_t high = vpaddq_u8(vandq_u8(lanes[2], w), vandq_u8(lanes[3], w));
     const uint8x16_t pairs = vpaddq_u8(low, high);
@@ -209,10 +212,6 @@ struct IndicRow {
     uint8x16_t bits[kGraphemeIndicBitCount];
     bool chosen;
 };
-static_assert(kGraphemeIndicBitCount == 3 && kGraphemeIndicBitSets[0] == kIndicJoins &&
-                  kGraphemeIndicBitSets[1] == (kIndicConsonant | kIndicLinker | kIndicExtend) &&
-                  kGraphemeIndicBitSets[2] == (kIndicLinker | kIndicRefused),
-              "the bitmaps' sets, as indic_masks reads them");
 
 inline Block next_bytes(const Block &x) {
     return {{vextq_u8(x.v[0], x.v[1], 1), vextq_u8(x.v[1], x.v[2], 1), vextq_u8(x.v[2], x.v[3], 1),
@@ -253,17 +252,16 @@ inline IndicBytes indic_bytes(const Block &x) {
 inline bool indic_masks(IndicRow &row, uint64_t e0, unsigned first_second, const Block &second,
                         const Block &third, IndicMasks &m) {
     if (!row.chosen) {
-        if (first_second < 0xA4U || first_second >= 0xA4U + 2 * kGraphemeIndicRows) {
+        const uint8_t(*bits)[16] = indic_row_bits(first_second);
+        if (bits == nullptr) {
             return false;
         }
-        const auto &bits = kGraphemeIndicBits.bits[(first_second - 0xA4U) >> 1];
         row.second = vdupq_n_u8(static_cast<uint8_t>(first_second & 0xFEU));
         for (unsigned c = 0; c < kGraphemeIndicBitCount; c++) {
             row.bits[c] = vld1q_u8(bits[c]);
         }
         row.chosen = true;
     }
-    static const uint8_t kBitOf[16] = {1, 2, 4, 8, 16, 32, 64, 128, 1, 2, 4, 8, 16, 32, 64, 128};
     const uint8x16_t bit_of = vld1q_u8(kBitOf);
     uint8x16_t in_row[4];
     uint8x16_t classes[kGraphemeIndicBitCount][4];
@@ -282,17 +280,8 @@ inline bool indic_masks(IndicRow &row, uint64_t e0, unsigned first_second, const
     if ((e0 & ~block_bits(in_row)) != 0) {
         return false;  // not all in the row
     }
-    const uint64_t joins = e0 & block_bits(classes[0]);
-    const uint64_t incb = e0 & block_bits(classes[1]);
-    const uint64_t linker_or_refused = e0 & block_bits(classes[2]);
-    if ((linker_or_refused & ~joins) != 0) {
-        return false;  // refused
-    }
-    m.joins = joins;
-    m.consonants = incb & ~joins;
-    m.linkers = linker_or_refused;
-    m.in_runs = incb & joins;
-    return true;
+    return indic_classes(e0 & block_bits(classes[0]), e0 & block_bits(classes[1]),
+                         e0 & block_bits(classes[2]), m);
 }
 
 #undef STR_SLICE_KERNEL_TARGET
