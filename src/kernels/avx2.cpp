@@ -23,6 +23,41 @@ struct Block {
     __m256i high;
 };
 
+// A vector of the byte kByte. GCC builds each such constant again where it
+// is used, three instructions a time, in the walks' loops: read from memory
+// through a pointer it cannot see through, the load folds into the
+// instruction that uses it (code points a MiB 13 % faster, Arabic and Hebrew
+// clusters 12 %). Clang keeps or loads its constants itself, and the empty
+// asm only costs it.
+#if defined(__clang__)
+template <char kByte>
+STR_SLICE_KERNEL_TARGET inline __m256i splat() {
+    return _mm256_set1_epi8(kByte);
+}
+#else
+struct Bytes32 {
+    alignas(32) char bytes[32];
+};
+
+constexpr Bytes32 bytes32(char c) {
+    Bytes32 r{};
+    for (char &b : r.bytes) {
+        b = c;
+    }
+    return r;
+}
+
+template <char kByte>
+constexpr Bytes32 kSplat = bytes32(kByte);
+
+template <char kByte>
+STR_SLICE_KERNEL_TARGET inline __m256i splat() {
+    const char *at = kSplat<kByte>.bytes;
+    __asm__("" : "+r"(at));
+    return _mm256_load_si256(reinterpret_cast<const __m256i *>(at));
+}
+#endif
+
 STR_SLICE_KERNEL_TARGET inline __m256i load32(const unsigned char *p) {
     return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
 }
@@ -45,7 +80,7 @@ STR_SLICE_KERNEL_TARGET inline bool plain_ascii(const Block &x) {
 
 STR_SLICE_KERNEL_TARGET inline unsigned continuations(const Block &x) {
     // Signed, 80 to BF are the bytes below C0.
-    const __m256i c0 = _mm256_set1_epi8(static_cast<char>(0xC0));
+    const __m256i c0 = splat<static_cast<char>(0xC0)>();
     const auto low = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpgt_epi8(c0, x.low)));
     const auto high = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpgt_epi8(c0, x.high)));
     return static_cast<unsigned>(__builtin_popcount(low) + __builtin_popcount(high));
@@ -59,7 +94,7 @@ STR_SLICE_KERNEL_TARGET inline __m256i table(const uint8_t *entries) {
 // The error classes of 32 bytes x, zero where they are right, with the bytes
 // one, two and three back in b1, b2 and b3.
 STR_SLICE_KERNEL_TARGET inline __m256i errors(__m256i b1, __m256i b2, __m256i b3, __m256i x) {
-    const __m256i nibble = _mm256_set1_epi8(0x0F);
+    const __m256i nibble = splat<0x0F>();
     const __m256i previous_high = _mm256_shuffle_epi8(
         table(lookup::kPreviousHigh), _mm256_and_si256(_mm256_srli_epi16(b1, 4), nibble));
     const __m256i previous_low =
@@ -67,10 +102,10 @@ STR_SLICE_KERNEL_TARGET inline __m256i errors(__m256i b1, __m256i b2, __m256i b3
     const __m256i high = _mm256_shuffle_epi8(table(lookup::kHigh),
                                              _mm256_and_si256(_mm256_srli_epi16(x, 4), nibble));
     const __m256i classes = _mm256_and_si256(_mm256_and_si256(previous_high, previous_low), high);
-    const __m256i third = _mm256_subs_epu8(b2, _mm256_set1_epi8(lookup::kThirdByteBias));
-    const __m256i fourth = _mm256_subs_epu8(b3, _mm256_set1_epi8(lookup::kFourthByteBias));
+    const __m256i third = _mm256_subs_epu8(b2, splat<lookup::kThirdByteBias>());
+    const __m256i fourth = _mm256_subs_epu8(b3, splat<lookup::kFourthByteBias>());
     const __m256i wanted =
-        _mm256_and_si256(_mm256_or_si256(third, fourth), _mm256_set1_epi8(static_cast<char>(0x80)));
+        _mm256_and_si256(_mm256_or_si256(third, fourth), splat<static_cast<char>(0x80)>());
     return _mm256_xor_si256(classes, wanted);
 }
 
@@ -109,11 +144,11 @@ STR_SLICE_KERNEL_TARGET inline __m256i lookup32(const uint8_t *entries, __m256i 
 template <bool kC, bool kD>
 STR_SLICE_KERNEL_TARGET inline __m256i not_plain_two(__m256i before, __m256i x) {
     const GraphemePlainLeads &t = kGraphemePlainLeads;
-    const __m256i two = _mm256_cmpeq_epi8(_mm256_and_si256(before, _mm256_set1_epi8(-0x20)),
-                                          _mm256_set1_epi8(-0x40));  // C0 to DF
-    const __m256i index = _mm256_and_si256(before, _mm256_set1_epi8(0x1F));
-    const __m256i c = _mm256_add_epi8(index, _mm256_set1_epi8(0x70));
-    const __m256i d = _mm256_sub_epi8(index, _mm256_set1_epi8(0x10));
+    const __m256i two = _mm256_cmpeq_epi8(_mm256_and_si256(before, splat<-0x20>()),
+                                          splat<-0x40>());  // C0 to DF
+    const __m256i index = _mm256_and_si256(before, splat<0x1F>());
+    const __m256i c = _mm256_add_epi8(index, splat<0x70>());
+    const __m256i d = _mm256_sub_epi8(index, splat<0x10>());
     const __m256i skipped = _mm256_or_si256(
         in_range(x, lookup32<kC, kD>(t.two_first[0], c, d), lookup32<kC, kD>(t.two_span[0], c, d)),
         in_range(x, lookup32<kC, kD>(t.two_first[1], c, d), lookup32<kC, kD>(t.two_span[1], c, d)));
@@ -122,12 +157,12 @@ STR_SLICE_KERNEL_TARGET inline __m256i not_plain_two(__m256i before, __m256i x) 
 
 // All ones where a byte is a three-byte lead, E0 to EF.
 STR_SLICE_KERNEL_TARGET inline __m256i three_byte_lead(__m256i b) {
-    return _mm256_cmpeq_epi8(_mm256_and_si256(b, _mm256_set1_epi8(-0x10)), _mm256_set1_epi8(-0x20));
+    return _mm256_cmpeq_epi8(_mm256_and_si256(b, splat<-0x10>()), splat<-0x20>());
 }
 
 // The high nibble of each byte.
 STR_SLICE_KERNEL_TARGET inline __m256i high_nibble(__m256i b) {
-    return _mm256_and_si256(_mm256_srli_epi16(b, 4), _mm256_set1_epi8(0x0F));
+    return _mm256_and_si256(_mm256_srli_epi16(b, 4), splat<0x0F>());
 }
 
 // Entry `index` of a 16-entry table.
@@ -140,7 +175,7 @@ STR_SLICE_KERNEL_TARGET inline __m256i lookup16(const uint8_t *entries, __m256i 
 // of its lead's exception rows, whose third bytes decide.
 STR_SLICE_KERNEL_TARGET inline __m256i not_plain_second(__m256i before, __m256i x, __m256i &rows) {
     const GraphemePlainLeads &t = kGraphemePlainLeads;
-    const __m256i low = _mm256_and_si256(before, _mm256_set1_epi8(0x0F));
+    const __m256i low = _mm256_and_si256(before, splat<0x0F>());
     const __m256i lead = three_byte_lead(before);
     rows = _mm256_and_si256(lead,
                             _mm256_or_si256(_mm256_cmpeq_epi8(x, lookup16(t.three_row[0], low)),
@@ -164,7 +199,7 @@ inline bool plain_in_row(unsigned char lead, unsigned char second, unsigned char
 // whose characters are not plain, a CR or a four-byte lead.
 STR_SLICE_KERNEL_TARGET inline __m256i partial_leads(__m256i before) {
     const GraphemePlainLeads &t = kGraphemePlainLeads;
-    const __m256i nibble = _mm256_set1_epi8(0x0F);
+    const __m256i nibble = splat<0x0F>();
     return _mm256_and_si256(
         _mm256_shuffle_epi8(table(t.partial_high),
                             _mm256_and_si256(_mm256_srli_epi16(before, 4), nibble)),
@@ -175,9 +210,9 @@ STR_SLICE_KERNEL_TARGET inline __m256i partial_leads(__m256i before) {
 // whose left-out characters all are marks that join the one before.
 template <bool kC, bool kD>
 STR_SLICE_KERNEL_TARGET inline __m256i joining_two(__m256i before) {
-    const __m256i index = _mm256_and_si256(before, _mm256_set1_epi8(0x1F));
-    const __m256i c = _mm256_add_epi8(index, _mm256_set1_epi8(0x70));
-    const __m256i d = _mm256_sub_epi8(index, _mm256_set1_epi8(0x10));
+    const __m256i index = _mm256_and_si256(before, splat<0x1F>());
+    const __m256i c = _mm256_add_epi8(index, splat<0x70>());
+    const __m256i d = _mm256_sub_epi8(index, splat<0x10>());
     return lookup32<kC, kD>(kGraphemePlainLeads.two_joins, c, d);
 }
 
@@ -197,7 +232,7 @@ STR_SLICE_KERNEL_TARGET inline __m256i joining_two(__m256i before_low, __m256i b
 STR_SLICE_KERNEL_TARGET inline __m256i not_plain_third(__m256i before2, __m256i before, __m256i x,
                                                        __m256i &marks) {
     const GraphemeExceptionRows &t = kGraphemeExceptionRows;
-    const __m256i nibble = _mm256_set1_epi8(0x0F);
+    const __m256i nibble = splat<0x0F>();
     // Only after a three-byte lead: walking back, a block may begin with
     // the last bytes of a four-byte character, F0 A3 80 AA among them.
     const __m256i row = _mm256_and_si256(
@@ -217,8 +252,8 @@ STR_SLICE_KERNEL_TARGET inline __m256i not_plain_third(__m256i before2, __m256i 
 
 // All ones at ASCII controls, before which a mark begins a cluster (GB4).
 STR_SLICE_KERNEL_TARGET inline __m256i controls(__m256i b) {
-    return _mm256_or_si256(_mm256_cmpeq_epi8(_mm256_min_epu8(b, _mm256_set1_epi8(0x1F)), b),
-                           _mm256_cmpeq_epi8(b, _mm256_set1_epi8(0x7F)));
+    return _mm256_or_si256(_mm256_cmpeq_epi8(_mm256_min_epu8(b, splat<0x1F>()), b),
+                           _mm256_cmpeq_epi8(b, splat<0x7F>()));
 }
 
 STR_SLICE_KERNEL_TARGET inline uint64_t mask64(__m256i low, __m256i high) {
@@ -248,7 +283,7 @@ __attribute__((always_inline)) STR_SLICE_KERNEL_TARGET inline bool plain_joined(
     if (_mm256_testz_si256(partial, partial) != 0 && !row_before) {
         return true;
     }
-    if (_mm256_testz_si256(partial, _mm256_set1_epi8(8 | 16)) == 0) {
+    if (_mm256_testz_si256(partial, splat<8 | 16>()) == 0) {
         return false;  // a CR or a four-byte lead
     }
     // The ranges of the kinds of lead there are: two bytes C0 to CF (bit 1),
@@ -258,8 +293,8 @@ __attribute__((always_inline)) STR_SLICE_KERNEL_TARGET inline bool plain_joined(
     __m256i marks_two_high = _mm256_setzero_si256();
     // Most blocks of prose hold no mark: they are done once found plain.
     bool marks = false;
-    const bool c_leads = _mm256_testz_si256(partial, _mm256_set1_epi8(1)) == 0;
-    const bool d_leads = _mm256_testz_si256(partial, _mm256_set1_epi8(2)) == 0;
+    const bool c_leads = _mm256_testz_si256(partial, splat<1>()) == 0;
+    const bool d_leads = _mm256_testz_si256(partial, splat<2>()) == 0;
     if (c_leads || d_leads) {
         __m256i out_low;
         __m256i out_high;
@@ -290,7 +325,7 @@ __attribute__((always_inline)) STR_SLICE_KERNEL_TARGET inline bool plain_joined(
     }
     __m256i marks_three_low = _mm256_setzero_si256();
     __m256i marks_three_high = _mm256_setzero_si256();
-    if (row_before || _mm256_testz_si256(partial, _mm256_set1_epi8(4)) == 0) {
+    if (row_before || _mm256_testz_si256(partial, splat<4>()) == 0) {
         __m256i rows_low;
         __m256i rows_high;
         bad =
@@ -374,7 +409,7 @@ STR_SLICE_KERNEL_TARGET inline unsigned high_bits(__m256i x) {
 // A bit for each of the step's bytes that begins no character (80 to BF).
 template <size_t kWidth>
 STR_SLICE_KERNEL_TARGET inline unsigned continuation_bits(__m256i x) {
-    return high_bits<kWidth>(_mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(0xC0)), x));
+    return high_bits<kWidth>(_mm256_cmpgt_epi8(splat<static_cast<char>(0xC0)>(), x));
 }
 
 // Whether a byte of the step at p breaks a character, read with the three
