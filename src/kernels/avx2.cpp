@@ -251,9 +251,14 @@ STR_SLICE_KERNEL_TARGET inline __m256i not_plain_third(__m256i before2, __m256i 
 }
 
 // All ones at ASCII controls, before which a mark begins a cluster (GB4).
+// The plain blocks' marks read its constants as splat does; the Indic and
+// emoji blocks, which keep theirs in registers, are faster building them.
+template <bool kRead = true>
 STR_SLICE_KERNEL_TARGET inline __m256i controls(__m256i b) {
-    return _mm256_or_si256(_mm256_cmpeq_epi8(_mm256_min_epu8(b, splat<0x1F>()), b),
-                           _mm256_cmpeq_epi8(b, splat<0x7F>()));
+    const __m256i last = kRead ? splat<0x1F>() : _mm256_set1_epi8(0x1F);
+    const __m256i del = kRead ? splat<0x7F>() : _mm256_set1_epi8(0x7F);
+    return _mm256_or_si256(_mm256_cmpeq_epi8(_mm256_min_epu8(b, last), b),
+                           _mm256_cmpeq_epi8(b, del));
 }
 
 STR_SLICE_KERNEL_TARGET inline uint64_t mask64(__m256i low, __m256i high) {
@@ -599,7 +604,7 @@ STR_SLICE_KERNEL_TARGET inline EmojiBytes emoji_bytes(const Block &x) {
     m.e2 = bytes_equal(x, 0xE2);
     m.ef = bytes_equal(x, 0xEF);
     m.cr = bytes_equal(x, '\r');
-    m.controls = mask64(controls(x.low), controls(x.high));
+    m.controls = mask64(controls<false>(x.low), controls<false>(x.high));
     m.x9f = bytes_equal(x, 0x9F);
     m.x80 = bytes_equal(x, 0x80);
     m.x8d = bytes_equal(x, 0x8D);
@@ -651,7 +656,7 @@ STR_SLICE_KERNEL_TARGET inline IndicBytes indic_bytes(const Block &x) {
     b.leads = ~mask64(_mm256_cmpgt_epi8(c0, x.low), _mm256_cmpgt_epi8(c0, x.high));
     b.e0 = bytes_equal(x, 0xE0);
     b.cr = bytes_equal(x, '\r');
-    b.controls = mask64(controls(x.low), controls(x.high));
+    b.controls = mask64(controls<false>(x.low), controls<false>(x.high));
     return b;
 }
 
