@@ -72,6 +72,8 @@ STR_SLICE_KERNEL_TARGET inline bool all_ascii(const Block &x) {
 
 STR_SLICE_KERNEL_TARGET inline bool plain_ascii(const Block &x) {
     // A CR compares to all ones, whose high bit the mask takes like a high byte's.
+    // Built, not read as splat reads: the ASCII runs keep it in a register,
+    // and reading it cost them 12 %.
     const __m256i cr = _mm256_set1_epi8(0x0D);
     const __m256i crs =
         _mm256_or_si256(_mm256_cmpeq_epi8(x.low, cr), _mm256_cmpeq_epi8(x.high, cr));
