@@ -299,6 +299,33 @@ unsigned ascii_run_length(const char *p) {
 #endif
 }
 
+// The same for the eight bytes before q, from the last: how many of them in a
+// row end at q. Never more than there are.
+unsigned ascii_run_before(const char *q) {
+#if defined(__GNUC__) && defined(__BYTE_ORDER__) && defined(__ORDER_LITTLE_ENDIAN__) && \
+    defined(__ORDER_BIG_ENDIAN__)
+    uint64_t word = 0;
+    std::memcpy(&word, q - 8, sizeof word);
+    const uint64_t cr = word ^ (kOnes * 0x0D);
+    const uint64_t stops = (word | ((cr - kOnes) & ~cr)) & kHighBits;
+    if (stops == 0) {
+        return 8;
+    }
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    return static_cast<unsigned>(__builtin_clzll(stops)) / 8;
+#else
+    return static_cast<unsigned>(__builtin_ctzll(stops)) / 8;
+#endif
+#else
+    unsigned k = 0;
+    while (k < 8 && static_cast<unsigned char>(q[-1 - static_cast<int>(k)]) < 0x80U &&
+           q[-1 - static_cast<int>(k)] != '\r') {
+        k++;
+    }
+    return k;
+#endif
+}
+
 // How many of the `most` bytes at p, from the first, are ASCII other than CR,
 // reading no byte past them: eight at a time, the last eight overlapping the
 // ones before.
@@ -425,6 +452,49 @@ bool plain_three_byte_before(const char *first, const char *q) {
     }
     const auto c3 = static_cast<unsigned char>(q[-3]);
     return grapheme_plain_three_byte(uint32_t{c3} << 24 | uint32_t{c2} << 16 | uint32_t{c1} << 8);
+}
+
+// A three-byte character that ends right before q and is a cluster of its
+// own beside any other such (a Hangul syllable, or a character with no
+// property), as its row tells; read as plain_three_byte_before reads.
+bool own_three_byte_before(const char *first, const char *q) {
+    if (q - first < 3) {
+        return false;
+    }
+    const auto c1 = static_cast<unsigned char>(q[-1]);
+    if (!utf8_detail::is_continuation(c1)) {
+        return false;
+    }
+    const auto c2 = static_cast<unsigned char>(q[-2]);
+    if (!utf8_detail::is_continuation(c2)) {
+        return false;
+    }
+    const auto c3 = static_cast<unsigned char>(q[-3]);
+    if ((c3 & 0xF0U) != 0xE0U) {
+        return false;
+    }
+    const unsigned row = (c3 & 0x0FU) << 6 | (c2 & 0x3FU);
+    return (kGraphemeThreeByteRows.own[row >> 3] >> (row & 7) & 1U) != 0;
+}
+
+// A two-byte character with no property (most letters of Cyrillic, Greek,
+// Arabic, Hebrew and the like) that ends right before q, which after another
+// like it is a cluster of its own; its bytes read from the last, nothing
+// before first. An overlong one (C0, C1) is left out with the ASCII range.
+bool plain_two_byte_before(const char *first, const char *q) {
+    if (q - first < 2) {
+        return false;
+    }
+    const auto c1 = static_cast<unsigned char>(q[-1]);
+    if (!utf8_detail::is_continuation(c1)) {
+        return false;
+    }
+    const auto c2 = static_cast<unsigned char>(q[-2]);
+    if ((c2 & 0xE0U) != 0xC0U) {
+        return false;
+    }
+    const unsigned cp = (c2 & 0x1FU) << 6 | (c1 & 0x3FU);
+    return (kGraphemeTwoByteBits.left_out[cp >> 3] >> (cp & 7) & 1U) == 0;
 }
 
 // The properties of the well-formed character at q, or of the one that ends
@@ -923,43 +993,54 @@ const char *walk_forward(Ahead &ahead, const char *p, uint64_t n, GraphemeReach 
 // Backward, the rules that look back ask about the run before `left`, which
 // starts at r: 1 if the pair joins, 0 if not, -1 if a code point there is
 // ill-formed. `flags_from` remembers where the regional indicators before r
-// begin, so that a long run of them is counted once, not once a pair.
-int joins_looking_back(const char *first, const char *r, uint8_t left, uint8_t right,
-                       const char *&flags_from) {
+// begin, so that a long run of them is counted once, not once a pair. Where a
+// conjunct or an emoji sequence joins, `joined` is the code point it starts
+// from (a consonant, a pictograph), with its properties: every code point
+// from there to r joins the one before it, so the walk goes on from there.
+// Small enough to come back in registers.
+struct LookBack {
+    const char *joined;
+    int answer;
+    uint8_t props;
+};
+LookBack joins_looking_back(const char *first, const char *r, uint8_t left, uint8_t right,
+                            const char *&flags_from) {
     const char *s = r;
     if (incb(right) == kIncbConsonant) {  // GB9c: Consonant [Extend Linker]* Linker ...
+        // What it passes over, InCB Extend and Linker, is GCB Extend or ZWJ
+        // (the generator checks), each joining the one before it by GB9.
         bool linker = incb(left) == kIncbLinker;
         while (s != first) {
             uint8_t props = 0;
             const unsigned length = decode_properties_before(first, s, props);
             if (length == 0) {
-                return -1;
+                return LookBack{nullptr, -1, 0};
             }
             const uint8_t c = incb(props);
             if (c == kIncbConsonant) {
-                return linker ? 1 : 0;
+                return linker ? LookBack{s - length, 1, props} : LookBack{nullptr, 0, 0};
             }
             if (c != kIncbExtend && c != kIncbLinker) {
-                return 0;
+                return LookBack{nullptr, 0, 0};
             }
             linker = linker || c == kIncbLinker;
             s -= length;
         }
-        return 0;
+        return LookBack{nullptr, 0, 0};
     }
     if (ext_pict(right)) {  // GB11: ExtPict Extend* ZWJ x ExtPict
         while (s != first) {
             uint8_t props = 0;
             const unsigned length = decode_properties_before(first, s, props);
             if (length == 0) {
-                return -1;
+                return LookBack{nullptr, -1, 0};
             }
             if (gcb(props) != kGcbExtend) {
-                return ext_pict(props) ? 1 : 0;
+                return ext_pict(props) ? LookBack{s - length, 1, props} : LookBack{nullptr, 0, 0};
             }
             s -= length;
         }
-        return 0;
+        return LookBack{nullptr, 0, 0};
     }
     // GB12/13: every regional indicator takes four bytes, so a run's count
     // follows from where it begins.
@@ -968,7 +1049,7 @@ int joins_looking_back(const char *first, const char *r, uint8_t left, uint8_t r
             uint8_t props = 0;
             const unsigned length = decode_properties_before(first, s, props);
             if (length == 0) {
-                return -1;
+                return LookBack{nullptr, -1, 0};
             }
             if (gcb(props) != kGcbRegionalIndicator) {
                 break;
@@ -978,7 +1059,7 @@ int joins_looking_back(const char *first, const char *r, uint8_t left, uint8_t r
         flags_from = s;
     }
     const auto before_left = static_cast<size_t>(r - flags_from) / 4;
-    return before_left % 2 == 0 ? 1 : 0;
+    return LookBack{nullptr, before_left % 2 == 0 ? 1 : 0, 0};
 }
 
 }  // namespace
@@ -1184,11 +1265,16 @@ struct Stopover {
 // The backward walk of grapheme_backward, stopping before a cluster that
 // begins before `window` when one is given; where it meets `first` before the
 // n-th boundary, `reach` says so. With a stopover, the n-th boundary is
-// recorded there and the walk goes on to the far one.
+// recorded there and the walk goes on to the far one. Built apart for a
+// window, so that the walks without one test for none.
+template <bool kWindowed>
 const char *walk_backward(const char *first, const char *p, uint64_t n, const char *window,
                           GraphemeReach *reach, Stopover *stopover = nullptr) {
     if (n == 0) {
         return p;
+    }
+    if (!kWindowed) {
+        window = nullptr;
     }
     if (window != nullptr) {
         // p is a boundary: a last code point that starts before the window
@@ -1362,6 +1448,12 @@ const char *walk_backward(const char *first, const char *p, uint64_t n, const ch
                    (passed == 1 && q - first >= 8 && static_cast<unsigned char>(q[-1]) < 0x80U &&
                     window == nullptr && n - found > 8 && ascii_without_cr(q - 8));
         };
+        // The code point before q, by the full decoder where the bytes alone
+        // do not say: 0 where it is ill-formed.
+        const auto decode_next = [&]() {
+            const unsigned common = decode_common(left);
+            return common != 0 ? common : decode_properties_before(first, q, left);
+        };
         for (;;) {
             // Code points with no property, while they last: a boundary after
             // each unless the one after it joins it, which that one alone
@@ -1391,6 +1483,42 @@ const char *walk_backward(const char *first, const char *p, uint64_t n, const ch
                             }
                             q -= 3;
                         }
+                    } else if (window == nullptr) {
+                        // The same for plain two-byte characters (the letters
+                        // of Cyrillic, Greek, Arabic, Hebrew and the like).
+                        if (length == 2) {
+                            while (q > kernel_due && plain_two_byte_before(first, q)) {
+                                last = q;
+                                if (++found == n && arrived(q)) {
+                                    return q;
+                                }
+                                q -= 2;
+                            }
+                        }
+                        // After ASCII or a two-byte letter, the ASCII run with
+                        // no CR before it (a word between accented letters; a
+                        // lone space goes by the steps), eight bytes at a time:
+                        // a boundary after each of its bytes, as no ASCII byte
+                        // joins what follows it here (a character with no
+                        // property) and no two of them join. The pair rule
+                        // decides the boundary before the run; the n-th is
+                        // left to the steps.
+                        if (n - found >= 8 && q - first >= 8 &&
+                            (static_cast<unsigned char>(q[-1]) |
+                             static_cast<unsigned char>(q[-2])) < 0x80U) {
+                            unsigned run = 0;
+                            do {
+                                run = ascii_run_before(q);
+                                run = run < n - found ? run : 7;
+                                if (run == 0) {
+                                    break;
+                                }
+                                found += run;
+                                last = q - run + 1;
+                                q -= run;
+                                right = grapheme_properties_ascii(static_cast<unsigned char>(*q));
+                            } while (run == 8 && n - found >= 8 && q - first >= 8);
+                        }
                     }
                     round = goes_round(length);
                 } while (!round && (length = decode_common_before(first, q, left)) != 0 &&
@@ -1407,21 +1535,30 @@ const char *walk_backward(const char *first, const char *p, uint64_t n, const ch
                 continue;
             }
             const char *r = q - length;
-            bool joins = false;
-            switch (pair_rule(left, right)) {
-                case Pair::joins:
-                    joins = true;
-                    break;
-                case Pair::breaks:
-                    break;
-                case Pair::look_back: {
-                    const int answer = joins_looking_back(first, r, left, right, flags_from);
-                    if (answer < 0) {
+            const Pair pair = pair_rule(left, right);
+            bool joins = pair == Pair::joins;
+            if (pair == Pair::look_back) {
+                const LookBack back = joins_looking_back(first, r, left, right, flags_from);
+                if (back.answer < 0) {
+                    return nullptr;
+                }
+                if (back.joined != nullptr) {
+                    // What the rule passed over joins: on from where it starts.
+                    if (window != nullptr && back.joined < window) {
+                        return last;
+                    }
+                    right = back.props;
+                    q = back.joined;
+                    if (goes_round(0)) {
+                        break;
+                    }
+                    length = decode_next();
+                    if (length == 0) {
                         return nullptr;
                     }
-                    joins = answer == 1;
-                    break;
+                    continue;
                 }
+                joins = back.answer == 1;
             }
             if (!joins) {
                 last = q;
@@ -1434,15 +1571,31 @@ const char *walk_backward(const char *first, const char *p, uint64_t n, const ch
             }
             right = left;
             q = r;
+            // More Hangul syllables before a syllable, or characters with no
+            // property, each a cluster: by their rows, while the kernel is
+            // not to be tried. The walk goes on with the last one's
+            // properties, as a jamo before a syllable joins it.
+            if (length == 3 && window == nullptr && (gcb(left) == kGcbLV || gcb(left) == kGcbLVT)) {
+                const char *from = q;
+                while (q > kernel_due && own_three_byte_before(first, q)) {
+                    last = q;
+                    if (++found == n && arrived(q)) {
+                        return q;
+                    }
+                    q -= 3;
+                }
+                if (q != from) {
+                    const auto *c = reinterpret_cast<const unsigned char *>(q);
+                    right = grapheme_properties((c[0] & 0x0FU) << 12 | (c[1] & 0x3FU) << 6 |
+                                                (c[2] & 0x3FU));
+                }
+            }
             if (goes_round(length)) {
                 break;
             }
-            length = decode_common(left);
+            length = decode_next();
             if (length == 0) {
-                length = decode_properties_before(first, q, left);
-                if (length == 0) {
-                    return nullptr;
-                }
+                return nullptr;
             }
         }
     }
@@ -1454,7 +1607,7 @@ const char *grapheme_backward(const char *first, const char *p, uint64_t n) {
     if (const char *found = ascii_boundary_back(first, p, n)) {
         return found;
     }
-    return walk_backward(first, p, n, nullptr, nullptr);
+    return walk_backward<false>(first, p, n, nullptr, nullptr);
 }
 
 const char *grapheme_backward_twice(const char *first, const char *p, uint64_t near, uint64_t far,
@@ -1465,7 +1618,7 @@ const char *grapheme_backward_twice(const char *first, const char *p, uint64_t n
         return found;
     }
     Stopover stopover{far, nullptr};
-    const char *found = walk_backward(first, p, near, nullptr, nullptr, &stopover);
+    const char *found = walk_backward<false>(first, p, near, nullptr, nullptr, &stopover);
     if (found != nullptr) {
         at_near = stopover.at;
     }
@@ -1474,11 +1627,11 @@ const char *grapheme_backward_twice(const char *first, const char *p, uint64_t n
 
 const char *grapheme_backward_reach(const char *first, const char *p, uint64_t n,
                                     GraphemeReach &reach) {
-    return walk_backward(first, p, n, nullptr, &reach);
+    return walk_backward<false>(first, p, n, nullptr, &reach);
 }
 
 const char *grapheme_tail_within(const char *first, const char *p, uint64_t n, const char *window) {
-    return walk_backward(first, p, n, window, nullptr);
+    return walk_backward<true>(first, p, n, window, nullptr);
 }
 
 }  // namespace str_slice_internal
