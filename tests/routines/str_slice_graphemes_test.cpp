@@ -476,10 +476,13 @@ TEST(StrSliceGraphemes, PropertiesInsideLongRunsOfEachScript) {
 
 // Short runs of the scripts whose clusters take two bytes or less, which
 // the walks take by windows over the bytes the wanted clusters take at least:
-// the first clusters of a short walk, and the last ones after whole blocks.
-// A code point placed at every offset (one that joins, a control, one of
-// three or four bytes); every slice from the start, for windows of every
-// size and end, and the whole from either end, against the model.
+// the first clusters of a short walk, and the last ones after whole blocks;
+// and of Hangul syllables and ideographs. A short walk back takes runs of
+// each (ASCII words, two-byte letters, syllables) at once. A code point
+// placed at every offset (one that joins, a control, one of three or four
+// bytes, a jamo); every slice from the start and every one to the end, for
+// windows of every size and end, and the whole from either end, against the
+// model.
 TEST(StrSliceGraphemes, PropertiesInsideShortRunsOfEachScript) {
     const std::vector<char32_t> kRuns[] = {
         {U'a', U'Z', U' '},                  // ASCII
@@ -490,9 +493,12 @@ TEST(StrSliceGraphemes, PropertiesInsideShortRunsOfEachScript) {
         {0x0644, 0x0644, U' '},              // Arabic
         {0x05E9, 0x05E9, U' '},              // Hebrew
         {U'a', 0x0301, U'Z', 0x0308, U' '},  // Latin, decomposed
+        {0xD55C, 0xAC00, 0xAC01, U' '},      // Hangul syllables, LV and LVT
+        {0x4E2D, 0x6587, 0x3042},            // ideographs and kana
     };
-    const char32_t kPlaced[] = {0x0301, 0x064B, 0x0600, 0x200D, 0x0D,   0x0A,
-                                0x01,   0x0085, 0x00AD, 0x4E2D, 0x1F600};
+    // Jamo L joins the syllable after it, V and T the one before.
+    const char32_t kPlaced[] = {0x0301, 0x064B, 0x0600, 0x200D, 0x0D,   0x0A,   0x01,
+                                0x0085, 0x00AD, 0x4E2D, 0x1F600, 0x1100, 0x1161, 0x11A8};
     for (const size_t length : {17, 33, 64, 65, 100, 131}) {
         for (const std::vector<char32_t> &run : kRuns) {
             for (const char32_t placed : kPlaced) {
@@ -515,10 +521,10 @@ TEST(StrSliceGraphemes, PropertiesInsideShortRunsOfEachScript) {
                                              " after " + std::to_string(at) + " of " +
                                              std::to_string(length) + " of run " +
                                              std::to_string(static_cast<uint32_t>(run[0]));
-                    for (int64_t k = 1; k <= n + 1; k++) {
+                    for (int64_t k = 1; k <= n + 2; k++) {
                         expect_model_spans(text, buf, starts, {0, k}, what);
+                        expect_model_spans(text, buf, starts, {-k, -1}, what);
                     }
-                    expect_model_spans(text, buf, starts, {-n, -1}, what);
                     expect_model_spans(text, buf, starts, {1, n}, what);
                 }
             }
