@@ -497,7 +497,7 @@ TEST(StrSliceGraphemes, PropertiesInsideShortRunsOfEachScript) {
         {0x4E2D, 0x6587, 0x3042},            // ideographs and kana
     };
     // Jamo L joins the syllable after it, V and T the one before.
-    const char32_t kPlaced[] = {0x0301, 0x064B, 0x0600, 0x200D, 0x0D,   0x0A,   0x01,
+    const char32_t kPlaced[] = {0x0301, 0x064B, 0x0600, 0x200D,  0x0D,   0x0A,   0x01,
                                 0x0085, 0x00AD, 0x4E2D, 0x1F600, 0x1100, 0x1161, 0x11A8};
     for (const size_t length : {17, 33, 64, 65, 100, 131}) {
         for (const std::vector<char32_t> &run : kRuns) {
@@ -860,32 +860,41 @@ TEST_P(IllFormedBytes, AtTheBufferEnd) {
 // slice that stops one cluster short of the bad bytes is met, one whose next
 // code point is bad is not, and from the end the same.
 // Behind letters, and behind CJK ideographs, which the walk takes by their
-// first two bytes where it can.
+// first two bytes where it can; and before 40 ASCII letters, Cyrillic
+// letters or Hangul syllables, which the walk back takes by runs.
 TEST_P(IllFormedBytes, AtEveryOffsetOfALongText) {
-    const std::string after(40, 'z');
-    for (const char *unit : {"x", "\u4E2D", "\u00E9"}) {
-        std::string before;
-        for (int64_t ahead = 1; ahead < 40; ahead++) {
-            const std::string short_of_them = before;
-            before += unit;
-            if (ahead < 2) {
-                continue;
+    for (const std::string tail_unit : {"z", "\u0436", "\uD55C"}) {
+        std::string after;
+        for (int i = 0; i < 40; i++) {
+            after += tail_unit;
+        }
+        const std::string after_back = after.substr(0, 38 * tail_unit.size());
+        for (const char *unit : {"x", "\u4E2D", "\u00E9"}) {
+            std::string before;
+            for (int64_t ahead = 1; ahead < 40; ahead++) {
+                const std::string short_of_them = before;
+                before += unit;
+                if (ahead < 2) {
+                    continue;
+                }
+                std::string bytes = before;
+                bytes += GetParam().bad;
+                bytes += after;
+                const ExactBuffer buf(bytes);
+                const std::string where =
+                    std::string(unit) + " ahead " + std::to_string(ahead) + " before " + tail_unit;
+                const auto a = static_cast<int32_t>(ahead);
+                expect_slice(str_slice_graphemes(bytes.c_str(), 0, a - 1), short_of_them, where);
+                expect_slice(str_slice_graphemes_n(buf.data, bytes.size(), 0, ahead - 1),
+                             short_of_them, "_n " + where);
+                expect_null(str_slice_graphemes(bytes.c_str(), 0, a), where);
+                expect_null(str_slice_graphemes_n(buf.data, bytes.size(), 0, ahead + 20),
+                            "_n " + where);
+                expect_slice(str_slice_graphemes_n(buf.data, bytes.size(), -39, -1), after_back,
+                             "_n back " + where);
+                expect_null(str_slice_graphemes_n(buf.data, bytes.size(), -40, -1),
+                            "_n back " + where);
             }
-            std::string bytes = before;
-            bytes += GetParam().bad;
-            bytes += after;
-            const ExactBuffer buf(bytes);
-            const std::string where = std::string(unit) + " ahead " + std::to_string(ahead);
-            const auto a = static_cast<int32_t>(ahead);
-            expect_slice(str_slice_graphemes(bytes.c_str(), 0, a - 1), short_of_them, where);
-            expect_slice(str_slice_graphemes_n(buf.data, bytes.size(), 0, ahead - 1), short_of_them,
-                         "_n " + where);
-            expect_null(str_slice_graphemes(bytes.c_str(), 0, a), where);
-            expect_null(str_slice_graphemes_n(buf.data, bytes.size(), 0, ahead + 20),
-                        "_n " + where);
-            expect_slice(str_slice_graphemes_n(buf.data, bytes.size(), -39, -1),
-                         std::string(38, 'z'), "_n back " + where);
-            expect_null(str_slice_graphemes_n(buf.data, bytes.size(), -40, -1), "_n back " + where);
         }
     }
 }

@@ -32,6 +32,10 @@ inline const IllFormed kIllFormed[] = {
     {"truncated_three", "\xe2\x82"},
     {"truncated_four", "\xf0\x9f\x98"},
     {"truncated_twice", "\xe2\x82\xe2\x82"},
+    // Read as a two-byte character from the end, each pair would be a letter
+    // (U+0138, U+0410).
+    {"truncated_ideograph", "\xe4\xb8"},
+    {"truncated_two_twice", "\xd0\xd0"},
     {"truncated_by_ascii", "\xe4\x41\xad"},
 };
 
