@@ -1502,8 +1502,9 @@ const char *walk_backward(const char *first, const char *p, uint64_t n, const ch
                         // joins what follows it here (a character with no
                         // property) and no two of them join. The pair rule
                         // decides the boundary before the run; the n-th is
-                        // left to the steps.
-                        if (n - found >= 8 && q - first >= 8 &&
+                        // left to the steps, and where the kernel is due, the
+                        // rest to its blocks.
+                        if (n - found >= 8 && q - first >= 8 && q > kernel_due &&
                             (static_cast<unsigned char>(q[-1]) |
                              static_cast<unsigned char>(q[-2])) < 0x80U) {
                             unsigned run = 0;
@@ -1517,7 +1518,8 @@ const char *walk_backward(const char *first, const char *p, uint64_t n, const ch
                                 last = q - run + 1;
                                 q -= run;
                                 right = grapheme_properties_ascii(static_cast<unsigned char>(*q));
-                            } while (run == 8 && n - found >= 8 && q - first >= 8);
+                            } while (run == 8 && n - found >= 8 && q - first >= 8 &&
+                                     q > kernel_due);
                         }
                     }
                     round = goes_round(length);
