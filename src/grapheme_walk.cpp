@@ -1575,8 +1575,8 @@ const char *walk_backward(const char *first, const char *p, uint64_t n, const ch
             q = r;
             // More Hangul syllables before a syllable (LV or LVT, three bytes
             // each), or characters with no property, each a cluster: by their
-            // rows, while the kernel is not to be tried. The walk goes on with the last one's
-            // properties, as a jamo before a syllable joins it.
+            // rows, while the kernel is not to be tried. The walk goes on with
+            // the last one's properties, as a jamo before a syllable joins it.
             static_assert(kGcbLVT == (kGcbLV | 1U), "LV and LVT differ in the lowest bit");
             if (window == nullptr && (left & (kGcbMask & ~1U)) == kGcbLV) {
                 const char *from = q;
