@@ -261,14 +261,21 @@ static_assert(kForward.next[kStart + 0] == kStart, "a plain code point leaves kS
 constexpr uint64_t kHighBits = 0x8080808080808080U;
 constexpr uint64_t kOnes = 0x0101010101010101U;
 
+// The high bit of each byte of `word` that is not ASCII or is a CR, and
+// perhaps of a form feed in the byte above a CR (the borrow), so that a run
+// counted up to the first of them is never longer than it is.
+uint64_t ascii_stops(uint64_t word) {
+    const uint64_t cr = word ^ (kOnes * 0x0D);
+    return (word | ((cr - kOnes) & ~cr)) & kHighBits;
+}
+
 // Eight ASCII bytes with no CR: each begins a cluster of its own, whatever
 // follows, and so does the first unless what precedes it joins (a Prepend, or
 // a CR before an LF).
 bool ascii_without_cr(const char *p) {
     uint64_t word = 0;
     std::memcpy(&word, p, sizeof word);
-    const uint64_t cr = word ^ (kOnes * 0x0D);
-    return (word & kHighBits) == 0 && ((cr - kOnes) & ~cr & kHighBits) == 0;
+    return ascii_stops(word) == 0;
 }
 
 // How many of the eight bytes at p, from the first, are ASCII other than CR:
@@ -280,8 +287,7 @@ unsigned ascii_run_length(const char *p) {
     defined(__ORDER_BIG_ENDIAN__)
     uint64_t word = 0;
     std::memcpy(&word, p, sizeof word);
-    const uint64_t cr = word ^ (kOnes * 0x0D);
-    const uint64_t stops = (word | ((cr - kOnes) & ~cr)) & kHighBits;
+    const uint64_t stops = ascii_stops(word);
     if (stops == 0) {
         return 8;
     }
@@ -306,8 +312,7 @@ unsigned ascii_run_before(const char *q) {
     defined(__ORDER_BIG_ENDIAN__)
     uint64_t word = 0;
     std::memcpy(&word, q - 8, sizeof word);
-    const uint64_t cr = word ^ (kOnes * 0x0D);
-    const uint64_t stops = (word | ((cr - kOnes) & ~cr)) & kHighBits;
+    const uint64_t stops = ascii_stops(word);
     if (stops == 0) {
         return 8;
     }
@@ -435,45 +440,47 @@ bool plain_three_byte(const char *q) {
     return grapheme_properties(c) == 0;
 }
 
-// The same for the character that ends right before q, its bytes read from
-// the last, so that nothing before it is; nothing before first either.
-bool plain_three_byte_before(const char *first, const char *q) {
+// The three bytes that end right before q, first to last, read from the
+// last so that nothing before them is, and nothing before first: false where
+// the last two are not both continuation bytes.
+struct LastThree {
+    unsigned char lead, second, third;
+};
+inline bool three_bytes_before(const char *first, const char *q, LastThree &bytes) {
     if (q - first < 3) {
         return false;
     }
     // Each byte is read only once the one after it is a continuation byte.
-    const auto c1 = static_cast<unsigned char>(q[-1]);
-    if (!utf8_detail::is_continuation(c1)) {
+    bytes.third = static_cast<unsigned char>(q[-1]);
+    if (!utf8_detail::is_continuation(bytes.third)) {
         return false;
     }
-    const auto c2 = static_cast<unsigned char>(q[-2]);
-    if (!utf8_detail::is_continuation(c2)) {
+    bytes.second = static_cast<unsigned char>(q[-2]);
+    if (!utf8_detail::is_continuation(bytes.second)) {
         return false;
     }
-    const auto c3 = static_cast<unsigned char>(q[-3]);
-    return grapheme_plain_three_byte(uint32_t{c3} << 24 | uint32_t{c2} << 16 | uint32_t{c1} << 8);
+    bytes.lead = static_cast<unsigned char>(q[-3]);
+    return true;
+}
+
+// The same for the character that ends right before q, its bytes read from
+// the last, so that nothing before it is; nothing before first either.
+bool plain_three_byte_before(const char *first, const char *q) {
+    LastThree b{};
+    return three_bytes_before(first, q, b) &&
+           grapheme_plain_three_byte(uint32_t{b.lead} << 24 | uint32_t{b.second} << 16 |
+                                     uint32_t{b.third} << 8);
 }
 
 // A three-byte character that ends right before q and is a cluster of its
 // own beside any other such (a Hangul syllable, or a character with no
 // property), as its row tells; read as plain_three_byte_before reads.
-bool own_three_byte_before(const char *first, const char *q) {
-    if (q - first < 3) {
+inline bool own_three_byte_before(const char *first, const char *q) {
+    LastThree b{};
+    if (!three_bytes_before(first, q, b) || (b.lead & 0xF0U) != 0xE0U) {
         return false;
     }
-    const auto c1 = static_cast<unsigned char>(q[-1]);
-    if (!utf8_detail::is_continuation(c1)) {
-        return false;
-    }
-    const auto c2 = static_cast<unsigned char>(q[-2]);
-    if (!utf8_detail::is_continuation(c2)) {
-        return false;
-    }
-    const auto c3 = static_cast<unsigned char>(q[-3]);
-    if ((c3 & 0xF0U) != 0xE0U) {
-        return false;
-    }
-    const unsigned row = (c3 & 0x0FU) << 6 | (c2 & 0x3FU);
+    const unsigned row = (b.lead & 0x0FU) << 6 | (b.second & 0x3FU);
     return (kGraphemeThreeByteRows.own[row >> 3] >> (row & 7) & 1U) != 0;
 }
 
