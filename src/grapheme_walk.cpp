@@ -1479,11 +1479,21 @@ const char *walk_backward(const char *first, const char *p, uint64_t n, const ch
                     }
                     right = 0;
                     q -= length;
-                    // More plain three-byte characters before it (CJK, kana
-                    // and the like), each a cluster: by their bytes alone,
-                    // while the kernel is not to be tried.
+                    // More three-byte characters with no property before it
+                    // (CJK, kana and the like), each a cluster, while the
+                    // kernel is not to be tried: most by their row, as the
+                    // walk forward, the rest (an ideographic full stop's) one
+                    // by one; the four bytes before q read at once where four
+                    // boundaries are still wanted, as decode_common reads.
                     if (length == 3 && window == nullptr) {
-                        while (q > kernel_due && plain_three_byte_before(first, q)) {
+                        const auto plain_before = [&]() {
+                            return n - found >= 4 && q - first >= 4
+                                       ? grapheme_plain_three_byte(
+                                             utf8_detail::first_byte_highest(q - 4) << 8) ||
+                                             plain_three_byte(q - 3)
+                                       : plain_three_byte_before(first, q);
+                        };
+                        while (q > kernel_due && plain_before()) {
                             last = q;
                             if (++found == n && arrived(q)) {
                                 return q;
