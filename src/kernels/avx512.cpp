@@ -443,69 +443,141 @@ alignas(64) constexpr uint8_t kNextByte[64] = {
     23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44,
     45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63, 0};
 
-// The same backward: the 64 bytes before p, of which the code points whose
-// first byte they hold, the first's boundary aside, and the boundary at p,
-// before the code point there (whose class is `after`). A code point's
-// boundary is known from the block alone once a code point outside every
-// run precedes it there; the walk takes over at the first such, so the
-// blocks go by a step that waits on the one before, one cluster more than a
-// block being wanted so that all 64 bytes lie inside the slice.
+// One block of Indic text walking back, a bit a code point that begins in
+// it: its classes, its runs as if nothing came before it, and the first code
+// point outside every run (the anchor), from which on the block alone tells
+// the boundaries.
+struct IndicBack {
+    IndicBits b;
+    IndicRuns r;
+    unsigned count;      // code points that begin in the block
+    unsigned anchor;     // the anchor's bit
+    unsigned anchor_at;  // and its byte
+    uint64_t continued;  // the continuation bytes it begins with, a bit each
+    uint64_t spills;     // those the block after must begin with
+};
+
+// The block at `at`, the bytes after each of its own at the same place in
+// `second` and `third`: 1 where it is taken, 0 where the walk takes over
+// (another script, a CR, no Indic text, no anchor), -1 where it is
+// ill-formed. A block that ends at the walk's boundary (`at_end`) may cut no
+// character there, and nothing after it is read.
+STR_SLICE_KERNEL_TARGET inline int indic_back_block(IndicRow &row, const unsigned char *at,
+                                                    const Block &x, __m512i second, __m512i third,
+                                                    bool at_end, IndicBack &k) {
+    const IndicLeads at_x = indic_leads(x);
+    if (!at_x.taken || ~at_x.leads == 0 || ~at_x.ascii == 0) {
+        return 0;
+    }
+    const uint64_t e0 = at_x.e0;
+    const uint64_t leads = at_x.leads;
+    // From the first character that begins in the block, well-formed where
+    // the bytes after each E0 and only they are continuation bytes (the
+    // second one's range is checked with the row).
+    const uint64_t from = leads & (0 - leads);
+    if ((~leads & (0 - from)) != (e0 << 1 | e0 << 2) || (at_end && e0 >> 62 != 0)) {
+        return -1;
+    }
+    IndicMasks m;
+    if (e0 != 0 && !indic_masks(row, e0, at[__builtin_ctzll(e0) + 1], second, third, m)) {
+        return 0;
+    }
+    k.b = indic_bits(m, at_x.ascii & _cvtmask64_u64(controls(x)), leads);
+    // Below 64, as a byte of the block is no lead.
+    k.count = static_cast<unsigned>(__builtin_popcountll(leads));
+    const uint64_t outside = ((uint64_t{1} << k.count) - 1) & ~k.b.runs;
+    if (outside == 0) {
+        return 0;
+    }
+    k.anchor = static_cast<unsigned>(__builtin_ctzll(outside));
+    k.anchor_at = static_cast<unsigned>(__builtin_ctzll(_pdep_u64(uint64_t{1} << k.anchor, leads)));
+    k.r = indic_runs(k.b.runs, k.b.linkers, k.b.consonants, 0, 0, 0, 0);
+    k.continued = ~leads & (from - 1);
+    k.spills = e0 >> 62 | e0 >> 63;
+    return 1;
+}
+
+// The same backward: the code points that begin in the 64 bytes before p,
+// the first's boundary aside, and the boundary at p, before the code point
+// there (whose class is `after`). From a block's anchor on, the block alone
+// tells the boundaries; those before it wait for the block before, whose
+// last code point carries into it what it does forward, and which is known
+// from that block alone once it holds an anchor. So the blocks go by a fixed
+// step, none waiting for the one after, and the walk takes over at the last
+// one's anchor. One cluster more than a block and the anchor's byte is
+// wanted before a block is read, so that all its 64 bytes lie inside the
+// slice.
 STR_SLICE_KERNEL_TARGET bool indic_backward_blocks(const unsigned char *first,
                                                    const unsigned char *&p, uint64_t &n,
                                                    unsigned after) {
-    uint64_t after_joins = (after & kIndicJoins) != 0 ? 1 : 0;
-    uint64_t after_consonant = (after & kIndicConsonant) != 0 ? 1 : 0;
+    constexpr uint64_t kWanted = kKernelBlock + 1;
+    if (n < kWanted || static_cast<size_t>(p - first) < kKernelBlock) {
+        return true;
+    }
     IndicRow row{};
     const __m512i next = _mm512_load_si512(kNextByte);
-    constexpr uint64_t kWanted = kKernelBlock + 1;
-    while (n >= kWanted && static_cast<size_t>(p - first) >= kKernelBlock) {
-        const unsigned char *at = p - kKernelBlock;
-        const Block x = load_block(at);
-        const IndicLeads at_x = indic_leads(x);
-        if (!at_x.taken || ~at_x.leads == 0 || ~at_x.ascii == 0) {
-            break;  // another script, a CR, or no Indic text at all
-        }
-        const uint64_t e0 = at_x.e0;
-        const uint64_t leads = at_x.leads;
-        // From the first character that begins in the block, well-formed
-        // where the bytes after each E0 and only they are continuation bytes
-        // (the second one's range is checked with the row), and none is cut
-        // at p. The bytes before it end a character the walk checks later.
-        const uint64_t from = leads & (0 - leads);
-        if ((~leads & (0 - from)) != (e0 << 1 | e0 << 2) || e0 >> 62 != 0) {
+    const unsigned char *at = p - kKernelBlock;
+    const Block x = load_block(at);
+    // The bytes after each from the block itself: nothing at p or after is
+    // read. The zero-masking form: GCC 12 warns of the plain one's undefined
+    // source.
+    const __m512i second = _mm512_maskz_permutexvar_epi8(~__mmask64{0}, next, x);
+    const __m512i third = _mm512_maskz_permutexvar_epi8(~__mmask64{0}, next, second);
+    IndicBack last{};
+    const int taken = indic_back_block(row, at, x, second, third, true, last);
+    if (taken <= 0) {
+        return taken == 0;
+    }
+    {
+        // The code point at p is bit `count`.
+        const uint64_t joins = last.b.joins | uint64_t{(after & kIndicJoins) != 0} << last.count;
+        const uint64_t consonants = last.b.consonants | uint64_t{(after & kIndicConsonant) != 0}
+                                                            << last.count;
+        const uint64_t joined =
+            (joins & ~(last.b.controls << 1)) | (consonants & last.r.conjunct << 1);
+        const uint64_t counted =
+            ((uint64_t{2} << last.count) - 1) & ~((uint64_t{2} << last.anchor) - 1);
+        n -= static_cast<uint64_t>(__builtin_popcountll(counted & ~joined));
+    }
+    while (n >= kWanted + last.anchor_at && static_cast<size_t>(at - first) >= kKernelBlock) {
+        const unsigned char *before = at - kKernelBlock;
+        IndicBack k{};
+        const int t = indic_back_block(row, before, load_block(before), load_block(before + 1),
+                                       load_block(before + 2), false, k);
+        if (t < 0 || (t > 0 && k.spills != last.continued)) {
             return false;
         }
-        IndicMasks m;
-        if (e0 != 0) {
-            // The zero-masking form: GCC 12 warns of the plain one's
-            // undefined source.
-            const __m512i second = _mm512_maskz_permutexvar_epi8(~__mmask64{0}, next, x);
-            const __m512i third = _mm512_maskz_permutexvar_epi8(~__mmask64{0}, next, second);
-            if (!indic_masks(row, e0, at[__builtin_ctzll(e0) + 1], second, third, m)) {
-                break;
-            }
-        }
-        const IndicBits b = indic_bits(m, at_x.ascii & _cvtmask64_u64(controls(x)), leads);
-        // The code point at p is bit `count`, below 64 as a block holds a
-        // three-byte character.
-        const auto count = static_cast<unsigned>(__builtin_popcountll(leads));
-        const uint64_t all = (uint64_t{1} << count) - 1;
-        const uint64_t outside = all & ~b.runs;
-        if (outside == 0) {
+        if (t == 0) {
             break;
         }
-        const auto anchor = static_cast<unsigned>(__builtin_ctzll(outside));
-        const IndicRuns r = indic_runs(b.runs, b.linkers, b.consonants, 0, 0, 0, 0);
-        const uint64_t joins = b.joins | after_joins << count;
-        const uint64_t consonants = b.consonants | after_consonant << count;
-        const uint64_t joined = (joins & ~(b.controls << 1)) | (consonants & r.conjunct << 1);
-        // The boundaries after the anchor's, up to the one at p.
-        const uint64_t counted = ((uint64_t{2} << count) - 1) & ~((uint64_t{2} << anchor) - 1);
-        n -= static_cast<uint64_t>(__builtin_popcountll(counted & ~joined));
-        p = at + __builtin_ctzll(_pdep_u64(uint64_t{1} << anchor, leads));
-        after_joins = b.joins >> anchor & 1U;
-        after_consonant = b.consonants >> anchor & 1U;
+        // What the block's last code point carries into the one after, as
+        // forward; then that block's code points up to its anchor.
+        const unsigned top = k.count - 1;
+        const uint64_t control_in = k.b.controls >> top & 1U;
+        const uint64_t consonant_in = k.b.consonants >> top & 1U;
+        const uint64_t run_in = k.b.runs >> top & 1U;
+        const uint64_t conjunct_in = k.r.after_consonant >> top & 1U;
+        const uint64_t linker_in = run_in & ~(k.r.before_linker >> top) & 1U;
+        // Where the anchor is its first, that alone, whose join the carry
+        // decides: no runs to follow.
+        uint64_t joined_last = (last.b.joins & ~(last.b.controls << 1 | control_in)) |
+                               (last.b.consonants & (run_in & conjunct_in & linker_in));
+        if (last.anchor != 0) {
+            const IndicRuns r = indic_runs(last.b.runs, last.b.linkers, last.b.consonants,
+                                           consonant_in, run_in, conjunct_in, linker_in);
+            joined_last |= last.b.consonants & r.conjunct << 1;
+        }
+        // And this one's after its anchor.
+        const uint64_t joined =
+            (k.b.joins & ~(k.b.controls << 1)) | (k.b.consonants & k.r.conjunct << 1);
+        const uint64_t counted = ((uint64_t{1} << k.count) - 1) & ~((uint64_t{2} << k.anchor) - 1);
+        n -= static_cast<uint64_t>(
+            __builtin_popcountll(~joined_last & ((uint64_t{2} << last.anchor) - 1)) +
+            __builtin_popcountll(counted & ~joined));
+        last = k;
+        at = before;
     }
+    p = at + last.anchor_at;
     return true;
 }
 

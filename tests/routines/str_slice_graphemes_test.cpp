@@ -703,6 +703,44 @@ TEST(StrSliceGraphemes, IndicTextAgainstModel) {
     });
 }
 
+// Indic blocks walked back go by a fixed step: a block's code points before
+// its first one outside every run are counted once the block before it is
+// read, by what that one's last code point carries (a consonant, a run, a
+// linker). A conjunct's run of viramas behind mostly ASCII, with a block's
+// edge at each of its bytes and around it (by the Devanagari after it), every
+// suffix against the model.
+TEST(StrSliceGraphemes, IndicBlocksBackAcrossARunAtTheirEdge) {
+    for (const size_t marks : {4, 12}) {
+        for (size_t units = 9; units <= 18; units++) {
+            for (size_t spaces = 0; spaces <= 6; spaces++) {
+                std::vector<ModelChar> s;
+                for (size_t i = 0; i < 70; i++) {
+                    s.push_back(known(i % 5 == 4 ? U' ' : U'a'));
+                }
+                s.push_back(known(0x0915));
+                s.insert(s.end(), marks, known(0x094D));
+                for (size_t i = 0; i < units; i++) {
+                    for (const char32_t c : {U'\u0915', U'\u093F', U' '}) {
+                        s.push_back(known(c));
+                    }
+                }
+                s.insert(s.end(), spaces, known(U' '));
+                const std::string text = model_encode(s);
+                const std::vector<size_t> starts = model_cluster_starts(s);
+                const auto n = static_cast<int64_t>(starts.size() - 1);
+                const ExactBuffer buf(text);
+                const std::string what = std::to_string(marks) + " viramas, " +
+                                         std::to_string(units) + " units, " +
+                                         std::to_string(spaces) + " spaces";
+                for (int64_t k = 1; k <= n + 1; k++) {
+                    expect_model_spans(text, buf, starts, {-k, -1}, what);
+                    expect_model_spans(text, buf, starts, {-k, n}, what);
+                }
+            }
+        }
+    }
+}
+
 // Emoji texts: pictographs, ZWJ, VS16, skin tones and regional indicators (at
 // the edges of their ranges too), with what stops or carries a sequence among
 // them (ASCII, a space, a control, a line feed, a CR, a combining mark, a
