@@ -734,6 +734,8 @@ STR_SLICE_KERNEL_TARGET inline EmojiJoins emoji_joins(const EmojiBits &b, uint64
 // more clusters than a block must be wanted) and carries four bits to the
 // next, so the blocks go by a fixed step; the walk is given back what
 // follows the last code point that carries nothing past itself.
+constexpr size_t kEmojiAhead = 16 * kKernelBlock;
+
 STR_SLICE_KERNEL_TARGET bool emoji_forward_blocks(const unsigned char *&p,
                                                   const unsigned char *limit, uint64_t &n,
                                                   unsigned before) {
@@ -750,6 +752,13 @@ STR_SLICE_KERNEL_TARGET bool emoji_forward_blocks(const unsigned char *&p,
     uint64_t last_begun = 0;
     constexpr uint64_t kWanted = kKernelBlock + 3;
     while (n >= kWanted && static_cast<size_t>(limit - p) >= kWanted) {
+        // The hardware's own prefetching falls behind these blocks once the
+        // text outgrows the caches (64 MiB took half as long again a byte as
+        // 1 MiB): a hint 16 blocks ahead, which never faults, and none past
+        // the text.
+        if (static_cast<size_t>(limit - p) > kEmojiAhead) {
+            __builtin_prefetch(p + kEmojiAhead);
+        }
         const Block x = load_block(p);
         const EmojiLeads l = emoji_leads(x);
         if (!l.taken) {
