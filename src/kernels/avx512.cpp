@@ -727,6 +727,9 @@ STR_SLICE_KERNEL_TARGET inline EmojiJoins emoji_joins(const EmojiBits &b, uint64
     return {joined, sequence, ends_sequence, second_half};
 }
 
+// How far ahead the forward blocks of emoji ask for the text (see below).
+constexpr size_t kEmojiAhead = 16 * kKernelBlock;
+
 // Blocks of emoji sequences: ASCII but CR, the code points of emoji's block
 // (F0 9F), ZWJ and VS16, each code point's class gathered into one bit a
 // code point in text order, as for Indic text. A block owns the code points
@@ -734,8 +737,6 @@ STR_SLICE_KERNEL_TARGET inline EmojiJoins emoji_joins(const EmojiBits &b, uint64
 // more clusters than a block must be wanted) and carries four bits to the
 // next, so the blocks go by a fixed step; the walk is given back what
 // follows the last code point that carries nothing past itself.
-constexpr size_t kEmojiAhead = 16 * kKernelBlock;
-
 STR_SLICE_KERNEL_TARGET bool emoji_forward_blocks(const unsigned char *&p,
                                                   const unsigned char *limit, uint64_t &n,
                                                   unsigned before) {
