@@ -803,71 +803,122 @@ STR_SLICE_KERNEL_TARGET bool emoji_forward_blocks(const unsigned char *&p,
     return true;
 }
 
-// The same backward: the 64 bytes before p, as indic_backward_blocks goes.
-// A code point's boundary is known from the block alone once one that
-// carries nothing from before itself precedes it there (ASCII, or any of
-// emoji's block but a regional indicator or a skin tone); the walk takes
-// over at the first such, and the boundary at p is decided here from the
-// class of the code point there (`after`).
+// One block of emoji sequences walking back, as IndicBack: the anchor is the
+// first code point that carries nothing from before itself (ASCII, or any of
+// emoji's block but a regional indicator or a skin tone).
+struct EmojiBack {
+    EmojiBits b;
+    EmojiJoins j;  // as if nothing came before the block
+    unsigned count;
+    unsigned anchor;
+    unsigned anchor_at;
+    uint64_t continued;
+    uint64_t spills;
+};
+
+// A block, the bytes after each of its own in `second`, `third` and
+// `fourth`, as indic_back_block takes it; the code point after it (bit
+// `count`, when it ends at the walk's boundary) of the class `after`.
+STR_SLICE_KERNEL_TARGET inline int emoji_back_block(const Block &x, __m512i second, __m512i third,
+                                                    __m512i fourth, bool at_end, unsigned after,
+                                                    Pictographs &bitmap, bool &loaded,
+                                                    EmojiBack &k) {
+    const EmojiLeads l = emoji_leads(x);
+    if (!l.taken || ~l.ascii == 0) {
+        return 0;  // another character, a CR, or ASCII alone
+    }
+    // From the first character that begins in the block, well-formed where
+    // the bytes after each lead and only they are continuation bytes.
+    const uint64_t from = l.leads & (0 - l.leads);
+    if ((~l.leads & (0 - from)) !=
+            (l.f0 << 1 | l.f0 << 2 | l.f0 << 3 | l.three << 1 | l.three << 2) ||
+        (at_end && (l.f0 >> 61 | l.three >> 62) != 0)) {
+        return -1;
+    }
+    EmojiAt a;
+    if (!emoji_at(l, x, second, third, fourth, bitmap, loaded, a)) {
+        return 0;  // other three- or four-byte characters
+    }
+    k.b = emoji_bits(a, l.leads, l.ascii & _cvtmask64_u64(controls(x)));
+    // Below 64, as the block holds more than ASCII.
+    k.count = static_cast<unsigned>(__builtin_popcountll(l.leads));
+    const uint64_t anchors = ((uint64_t{1} << k.count) - 1) & ~(k.b.marks | k.b.zwjs | k.b.flags);
+    if (anchors == 0) {
+        return 0;  // a run of regional indicators or marks from before the block
+    }
+    k.anchor = static_cast<unsigned>(__builtin_ctzll(anchors));
+    k.anchor_at =
+        static_cast<unsigned>(__builtin_ctzll(_pdep_u64(uint64_t{1} << k.anchor, l.leads)));
+    k.b.marks |= uint64_t{(after & kEmojiJoins) != 0} << k.count;
+    k.b.pictographs |= uint64_t{(after & kEmojiPictograph) != 0} << k.count;
+    k.b.flags |= uint64_t{(after & kEmojiFlag) != 0} << k.count;
+    k.j = emoji_joins(k.b, 0, 0, 0, 0);
+    k.continued = ~l.leads & (from - 1);
+    k.spills = l.f0 >> 61 | l.f0 >> 62 | l.f0 >> 63 | l.three >> 62 | l.three >> 63;
+    return 1;
+}
+
+// The same backward, as indic_backward_blocks goes: from a block's anchor
+// on, the block alone tells the boundaries, and those before it are counted
+// from what the block before carries into it, as forward; the boundary at p
+// from the class of the code point there (`after`).
 STR_SLICE_KERNEL_TARGET bool emoji_backward_blocks(const unsigned char *first,
                                                    const unsigned char *&p, uint64_t &n,
                                                    unsigned after) {
-    uint64_t after_joins = (after & kEmojiJoins) != 0 ? 1 : 0;
-    uint64_t after_pictograph = (after & kEmojiPictograph) != 0 ? 1 : 0;
-    uint64_t after_flag = (after & kEmojiFlag) != 0 ? 1 : 0;
+    constexpr uint64_t kWanted = kKernelBlock + 1;
+    if (n < kWanted || static_cast<size_t>(p - first) < kKernelBlock) {
+        return true;
+    }
     Pictographs bitmap{};
     bool loaded = false;
     const __m512i next = _mm512_load_si512(kNextByte);
-    constexpr uint64_t kWanted = kKernelBlock + 1;
-    while (n >= kWanted && static_cast<size_t>(p - first) >= kKernelBlock) {
-        const unsigned char *at = p - kKernelBlock;
-        const Block x = load_block(at);
-        const EmojiLeads l = emoji_leads(x);
-        if (!l.taken || ~l.ascii == 0) {
-            break;  // another character, a CR, or ASCII alone
-        }
-        // From the first character that begins in the block, well-formed
-        // where the bytes after each lead and only they are continuation
-        // bytes, and none is cut at p. The bytes before it end a character
-        // the walk checks later.
-        const uint64_t from = l.leads & (0 - l.leads);
-        if ((~l.leads & (0 - from)) !=
-                (l.f0 << 1 | l.f0 << 2 | l.f0 << 3 | l.three << 1 | l.three << 2) ||
-            (l.f0 >> 61 | l.three >> 62) != 0) {
+    const unsigned char *at = p - kKernelBlock;
+    const Block x = load_block(at);
+    // Nothing at p or after is read; the zero-masking form, as above.
+    const __m512i second = _mm512_maskz_permutexvar_epi8(~__mmask64{0}, next, x);
+    const __m512i third = _mm512_maskz_permutexvar_epi8(~__mmask64{0}, next, second);
+    const __m512i fourth = _mm512_maskz_permutexvar_epi8(~__mmask64{0}, next, third);
+    EmojiBack last{};
+    const int taken = emoji_back_block(x, second, third, fourth, true, after, bitmap, loaded, last);
+    if (taken <= 0) {
+        return taken == 0;
+    }
+    // The boundaries after the anchor's, up to the one at p.
+    n -= static_cast<uint64_t>(__builtin_popcountll(
+        ((uint64_t{2} << last.count) - 1) & ~((uint64_t{2} << last.anchor) - 1) & ~last.j.joined));
+    while (n >= kWanted + last.anchor_at && static_cast<size_t>(at - first) >= kKernelBlock) {
+        const unsigned char *before = at - kKernelBlock;
+        EmojiBack k{};
+        const int t =
+            emoji_back_block(load_block(before), load_block(before + 1), load_block(before + 2),
+                             load_block(before + 3), false, 0, bitmap, loaded, k);
+        if (t < 0 || (t > 0 && k.spills != last.continued)) {
             return false;
         }
-        // The zero-masking form: GCC 12 warns of the plain one's undefined
-        // source.
-        const __m512i second = _mm512_maskz_permutexvar_epi8(~__mmask64{0}, next, x);
-        const __m512i third = _mm512_maskz_permutexvar_epi8(~__mmask64{0}, next, second);
-        const __m512i fourth = _mm512_maskz_permutexvar_epi8(~__mmask64{0}, next, third);
-        EmojiAt a;
-        if (!emoji_at(l, x, second, third, fourth, bitmap, loaded, a)) {
-            break;  // other three- or four-byte characters
+        if (t == 0) {
+            break;
         }
-        EmojiBits b = emoji_bits(a, l.leads, l.ascii & _cvtmask64_u64(controls(x)));
-        // The code point at p is bit `count`, below 64 as the block holds
-        // more than ASCII.
-        const auto count = static_cast<unsigned>(__builtin_popcountll(l.leads));
-        const uint64_t all = (uint64_t{1} << count) - 1;
-        const uint64_t anchors = all & ~(b.marks | b.zwjs | b.flags);
-        if (anchors == 0) {
-            break;  // a run of regional indicators or marks from before the block
+        // What the block's last code point carries into the one after, as
+        // forward; then that block's code points up to its anchor, and this
+        // one's after its anchor.
+        const unsigned top = k.count - 1;
+        const uint64_t zwj_in = k.j.ends_sequence >> top & 1U;
+        // Where the anchor is the first code point, that alone, which joins
+        // only as a pictograph after a sequence's ZWJ.
+        uint64_t joined_last = last.b.pictographs & zwj_in;
+        if (last.anchor != 0) {
+            joined_last = emoji_joins(last.b, k.b.controls >> top & 1U, k.j.sequence >> top & 1U,
+                                      zwj_in, k.b.flags >> top & ~(k.j.second_half >> top) & 1U)
+                              .joined;
         }
-        const auto anchor = static_cast<unsigned>(__builtin_ctzll(anchors));
-        b.marks |= after_joins << count;
-        b.pictographs |= after_pictograph << count;
-        b.flags |= after_flag << count;
-        const EmojiJoins j = emoji_joins(b, 0, 0, 0, 0);
-        // The boundaries after the anchor's, up to the one at p.
-        const uint64_t counted = ((uint64_t{2} << count) - 1) & ~((uint64_t{2} << anchor) - 1);
-        n -= static_cast<uint64_t>(__builtin_popcountll(counted & ~j.joined));
-        p = at + __builtin_ctzll(_pdep_u64(uint64_t{1} << anchor, l.leads));
-        // The anchor is neither a mark nor a regional indicator.
-        after_joins = 0;
-        after_pictograph = b.pictographs >> anchor & 1U;
-        after_flag = 0;
+        n -= static_cast<uint64_t>(
+            __builtin_popcountll(~joined_last & ((uint64_t{2} << last.anchor) - 1)) +
+            __builtin_popcountll(((uint64_t{1} << k.count) - 1) & ~((uint64_t{2} << k.anchor) - 1) &
+                                 ~k.j.joined));
+        last = k;
+        at = before;
     }
+    p = at + last.anchor_at;
     return true;
 }
 
