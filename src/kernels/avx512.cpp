@@ -824,8 +824,8 @@ STR_SLICE_KERNEL_TARGET inline int emoji_back_block(const Block &x, __m512i seco
                                                     Pictographs &bitmap, bool &loaded,
                                                     EmojiBack &k) {
     const EmojiLeads l = emoji_leads(x);
-    if (!l.taken || ~l.ascii == 0) {
-        return 0;  // another character, a CR, or ASCII alone
+    if (!l.taken || ~l.ascii == 0 || ~l.leads == 0) {
+        return 0;  // another character, a CR, or ASCII alone but for a lead at its end
     }
     // From the first character that begins in the block, well-formed where
     // the bytes after each lead and only they are continuation bytes.
@@ -840,7 +840,7 @@ STR_SLICE_KERNEL_TARGET inline int emoji_back_block(const Block &x, __m512i seco
         return 0;  // other three- or four-byte characters
     }
     k.b = emoji_bits(a, l.leads, l.ascii & _cvtmask64_u64(controls(x)));
-    // Below 64, as the block holds more than ASCII.
+    // Below 64, as a byte of the block is no lead.
     k.count = static_cast<unsigned>(__builtin_popcountll(l.leads));
     const uint64_t anchors = ((uint64_t{1} << k.count) - 1) & ~(k.b.marks | k.b.zwjs | k.b.flags);
     if (anchors == 0) {

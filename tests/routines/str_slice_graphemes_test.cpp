@@ -741,6 +741,29 @@ TEST(StrSliceGraphemes, IndicBlocksBackAcrossARunAtTheirEdge) {
     }
 }
 
+// An emoji cut by the edge of a block that the walk back reads after the
+// first, the block otherwise ASCII: its 64 bytes are all first bytes of
+// characters, and the emoji's own bytes are in the block after. Every
+// alignment by the ASCII after it, every suffix and the whole against the
+// model.
+TEST(StrSliceGraphemes, EmojiCutByABlockEdgeBehindAscii) {
+    for (size_t after = 0; after < 64; after++) {
+        std::vector<ModelChar> s(100, known(U'a'));
+        s.push_back(known(0x1F600));
+        s.insert(s.end(), after, known(U'a'));
+        s.insert(s.end(), 48, known(0x1F600));
+        const std::string text = model_encode(s);
+        const std::vector<size_t> starts = model_cluster_starts(s);
+        const auto n = static_cast<int64_t>(starts.size() - 1);
+        const ExactBuffer buf(text);
+        const std::string what = std::to_string(after) + " ASCII after the emoji";
+        for (int64_t k = 1; k <= n + 1; k++) {
+            expect_model_spans(text, buf, starts, {-k, -1}, what);
+        }
+        expect_model_spans(text, buf, starts, {-n, n}, what);
+    }
+}
+
 // Emoji texts: pictographs, ZWJ, VS16, skin tones and regional indicators (at
 // the edges of their ranges too), with what stops or carries a sequence among
 // them (ASCII, a space, a control, a line feed, a CR, a combining mark, a
