@@ -212,6 +212,7 @@ STR_SLICE_KERNEL_TARGET inline bool plain_joined(const unsigned char *p, const B
 #define STR_SLICE_KERNEL_PLAIN 1
 #include "block_walk.inc"
 #undef STR_SLICE_KERNEL_PLAIN
+#include "fixed_step_back.inc"
 
 // Holds the values in general registers: GCC otherwise does their bit
 // arithmetic in mask registers, moving each back and forth, which took the
@@ -317,30 +318,54 @@ STR_SLICE_KERNEL_TARGET inline IndicBits indic_bits(const IndicMasks &m, uint64_
     return {j, c, l, k, e | l};
 }
 
+// What a block's last code point carries into the next block: a control
+// before it; a consonant right before it; the code points before it end in
+// a run of InCB Extend and Linker (`run`), which follows a consonant
+// (`conjunct`) and holds a linker (`linker`).
+struct IndicCarry {
+    uint64_t control;
+    uint64_t consonant;
+    uint64_t run;
+    uint64_t conjunct;
+    uint64_t linker;
+};
+
 // GB9c over a block, a bit a code point: a consonant joins a run of InCB
 // Extend and Linker before it that follows a consonant, from the run's first
-// linker on (`conjunct`). What the run at bit 0 carries from the code points
-// before the block: whether they end in one, after a consonant, with a
-// linker; or a consonant right before it.
+// linker on (`conjunct`), the run at bit 0 going on from what comes in.
 struct IndicRuns {
     uint64_t after_consonant;  // the runs that follow a consonant
     uint64_t before_linker;    // the part of each run before its first linker
     uint64_t conjunct;
 };
-STR_SLICE_KERNEL_TARGET inline IndicRuns indic_runs(uint64_t runs, uint64_t linkers,
-                                                    uint64_t consonants, uint64_t consonant_in,
-                                                    uint64_t run_in, uint64_t conjunct_in,
-                                                    uint64_t linker_in) {
-    const uint64_t starts = runs & ~(runs << 1 | run_in);
-    const uint64_t goes_on = runs & run_in;  // bit 0: the run before goes on
+STR_SLICE_KERNEL_TARGET inline IndicRuns indic_runs(const IndicBits &b, const IndicCarry &in) {
+    const uint64_t starts = b.runs & ~(b.runs << 1 | in.run);
+    const uint64_t goes_on = b.runs & in.run;  // bit 0: the run before goes on
     IndicRuns r{};
     r.after_consonant =
-        carried(runs, (starts & (consonants << 1 | consonant_in)) | (goes_on & conjunct_in));
-    const uint64_t extend_only = runs & ~linkers;
+        carried(b.runs, (starts & (b.consonants << 1 | in.consonant)) | (goes_on & in.conjunct));
+    const uint64_t extend_only = b.runs & ~b.linkers;
     r.before_linker =
-        carried(extend_only, (starts & extend_only) | (goes_on & extend_only & ~linker_in));
-    r.conjunct = runs & ~r.before_linker & r.after_consonant;
+        carried(extend_only, (starts & extend_only) | (goes_on & extend_only & ~in.linker));
+    r.conjunct = b.runs & ~r.before_linker & r.after_consonant;
     return r;
+}
+
+// The code points that begin no cluster: those that join what precedes them
+// but after a control (GB9, GB9a), and a consonant after a conjunct's run
+// (GB9c).
+STR_SLICE_KERNEL_TARGET inline uint64_t indic_joined(const IndicBits &b, uint64_t conjunct,
+                                                     const IndicCarry &in) {
+    return (b.joins & ~(b.controls << 1 | in.control)) |
+           (b.consonants & (conjunct << 1 | (in.run & in.conjunct & in.linker)));
+}
+
+// What the code point at bit `top` carries past itself.
+STR_SLICE_KERNEL_TARGET inline IndicCarry indic_carry(const IndicBits &b, const IndicRuns &r,
+                                                      unsigned top) {
+    const uint64_t run = b.runs >> top & 1U;
+    return {b.controls >> top & 1U, b.consonants >> top & 1U, run, r.after_consonant >> top & 1U,
+            run & ~(r.before_linker >> top) & 1U};
 }
 
 // Where blocks went by a fixed step past the code points the walk can take
@@ -375,12 +400,9 @@ STR_SLICE_KERNEL_TARGET inline void hand_back(const unsigned char *&p, uint64_t 
 STR_SLICE_KERNEL_TARGET bool indic_forward_blocks(const unsigned char *&p,
                                                   const unsigned char *limit, uint64_t &n,
                                                   unsigned before) {
-    uint64_t control_in = (before & kIndicAfterControl) != 0 ? 1 : 0;
-    uint64_t consonant_in = (before & kIndicConsonant) != 0 ? 1 : 0;
-    uint64_t run_in = 0;       // the last code point is in a run of InCB Extend and Linker
-    uint64_t conjunct_in = 0;  // that run follows a consonant
-    uint64_t linker_in = 0;    // and holds a linker
-    uint64_t continued = 0;    // continuation bytes the block must begin with
+    IndicCarry in{(before & kIndicAfterControl) != 0 ? 1U : 0U,
+                  (before & kIndicConsonant) != 0 ? 1U : 0U, 0, 0, 0};
+    uint64_t continued = 0;  // continuation bytes the block must begin with
     IndicRow row{};
     // Of the last block taken: where its characters begin, where the walk
     // may take over, and the clusters begun.
@@ -412,11 +434,8 @@ STR_SLICE_KERNEL_TARGET bool indic_forward_blocks(const unsigned char *&p,
         const IndicBits b = indic_bits(m, at_x.ascii & _cvtmask64_u64(controls(x)), leads);
         const unsigned top = static_cast<unsigned>(__builtin_popcountll(leads)) - 1;
         const uint64_t all = (uint64_t{2} << top) - 1;
-        const IndicRuns r = indic_runs(b.runs, b.linkers, b.consonants, consonant_in, run_in,
-                                       conjunct_in, linker_in);
-        const uint64_t joined =
-            (b.joins & ~(b.controls << 1 | control_in)) |
-            (b.consonants & (r.conjunct << 1 | (run_in & conjunct_in & linker_in)));
+        const IndicRuns r = indic_runs(b, in);
+        const uint64_t joined = indic_joined(b, r.conjunct, in);
         // Where the walk may take over: after a code point outside every run
         // that the block holds whole (not one begun at its last two bytes).
         const uint64_t ends = all & ~b.runs & (e0 >> 62 != 0 ? all >> 1 : all);
@@ -428,11 +447,7 @@ STR_SLICE_KERNEL_TARGET bool indic_forward_blocks(const unsigned char *&p,
         last_begun = all & ~joined;
         n -= static_cast<uint64_t>(__builtin_popcountll(last_begun));
         p += kKernelBlock;
-        control_in = b.controls >> top & 1U;
-        consonant_in = b.consonants >> top & 1U;
-        run_in = b.runs >> top & 1U;
-        conjunct_in = r.after_consonant >> top & 1U;
-        linker_in = run_in & ~(r.before_linker >> top) & 1U;
+        in = indic_carry(b, r, top);
     }
     hand_back(p, n, last_leads, last_ends, last_begun);
     return true;
@@ -446,25 +461,26 @@ alignas(64) constexpr uint8_t kNextByte[64] = {
 // One block of Indic text walking back, a bit a code point that begins in
 // it: its classes, its runs as if nothing came before it, and the first code
 // point outside every run (the anchor), from which on the block alone tells
-// the boundaries.
+// the boundaries; as fixed_step_back takes it.
 struct IndicBack {
     IndicBits b;
     IndicRuns r;
-    unsigned count;      // code points that begin in the block
-    unsigned anchor;     // the anchor's bit
-    unsigned anchor_at;  // and its byte
-    uint64_t continued;  // the continuation bytes it begins with, a bit each
-    uint64_t spills;     // those the block after must begin with
+    unsigned count;   // code points that begin in the block
+    unsigned anchor;  // the anchor's bit
+    unsigned anchor_at;
+    uint64_t begun;
+    uint64_t continued;
+    uint64_t spills;
 };
 
 // The block at `at`, the bytes after each of its own at the same place in
 // `second` and `third`: 1 where it is taken, 0 where the walk takes over
 // (another script, a CR, no Indic text, no anchor), -1 where it is
-// ill-formed. A block that ends at the walk's boundary (`at_end`) may cut no
-// character there, and nothing after it is read.
+// ill-formed. A block that ends at the walk's boundary (`at_end`, before a
+// code point of class `after`) may cut no character there.
 STR_SLICE_KERNEL_TARGET inline int indic_back_block(IndicRow &row, const unsigned char *at,
                                                     const Block &x, __m512i second, __m512i third,
-                                                    bool at_end, IndicBack &k) {
+                                                    bool at_end, unsigned after, IndicBack &k) {
     const IndicLeads at_x = indic_leads(x);
     if (!at_x.taken || ~at_x.leads == 0 || ~at_x.ascii == 0) {
         return 0;
@@ -491,94 +507,55 @@ STR_SLICE_KERNEL_TARGET inline int indic_back_block(IndicRow &row, const unsigne
     }
     k.anchor = static_cast<unsigned>(__builtin_ctzll(outside));
     k.anchor_at = static_cast<unsigned>(__builtin_ctzll(_pdep_u64(uint64_t{1} << k.anchor, leads)));
-    k.r = indic_runs(k.b.runs, k.b.linkers, k.b.consonants, 0, 0, 0, 0);
+    k.r = indic_runs(k.b, IndicCarry{});
+    // The code point after the block is bit `count`: at the walk's boundary
+    // the block tells its boundary; else the block after does.
+    k.b.joins |= uint64_t{(after & kIndicJoins) != 0} << k.count;
+    k.b.consonants |= uint64_t{(after & kIndicConsonant) != 0} << k.count;
+    const uint64_t upto = at_end ? (uint64_t{2} << k.count) - 1 : (uint64_t{1} << k.count) - 1;
+    k.begun = static_cast<uint64_t>(__builtin_popcountll(
+        upto & ~((uint64_t{2} << k.anchor) - 1) & ~indic_joined(k.b, k.r.conjunct, IndicCarry{})));
     k.continued = ~leads & (from - 1);
     k.spills = e0 >> 62 | e0 >> 63;
     return 1;
 }
 
-// The same backward: the code points that begin in the 64 bytes before p,
-// the first's boundary aside, and the boundary at p, before the code point
-// there (whose class is `after`). From a block's anchor on, the block alone
-// tells the boundaries; those before it wait for the block before, whose
-// last code point carries into it what it does forward, and which is known
-// from that block alone once it holds an anchor. So the blocks go by a fixed
-// step, none waiting for the one after, and the walk takes over at the last
-// one's anchor. One cluster more than a block and the anchor's byte is
-// wanted before a block is read, so that all its 64 bytes lie inside the
-// slice.
+// The Indic blocks backward, for fixed_step_back.
+struct IndicBlocksBack {
+    using Back = IndicBack;
+    IndicRow row{};
+
+    STR_SLICE_KERNEL_TARGET int last(const unsigned char *at, unsigned after, IndicBack &k) {
+        const Block x = load_block(at);
+        // The bytes after each from the block itself: nothing after it is
+        // read. The zero-masking form: GCC 12 warns of the plain one's
+        // undefined source.
+        const __m512i next = _mm512_load_si512(kNextByte);
+        const __m512i second = _mm512_maskz_permutexvar_epi8(~__mmask64{0}, next, x);
+        const __m512i third = _mm512_maskz_permutexvar_epi8(~__mmask64{0}, next, second);
+        return indic_back_block(row, at, x, second, third, true, after, k);
+    }
+    STR_SLICE_KERNEL_TARGET int block(const unsigned char *at, IndicBack &k) {
+        return indic_back_block(row, at, load_block(at), load_block(at + 1), load_block(at + 2),
+                                false, 0, k);
+    }
+    STR_SLICE_KERNEL_TARGET static uint64_t up_to_anchor(const IndicBack &k,
+                                                         const IndicBack &before) {
+        const IndicCarry in = indic_carry(before.b, before.r, before.count - 1);
+        // Where the anchor is the first code point, that alone, whose join
+        // the carry decides: no runs to follow.
+        const uint64_t conjunct = k.anchor != 0 ? indic_runs(k.b, in).conjunct : 0;
+        return static_cast<uint64_t>(__builtin_popcountll(~indic_joined(k.b, conjunct, in) &
+                                                          ((uint64_t{2} << k.anchor) - 1)));
+    }
+};
+
+// The same backward, by a fixed step.
 STR_SLICE_KERNEL_TARGET bool indic_backward_blocks(const unsigned char *first,
                                                    const unsigned char *&p, uint64_t &n,
                                                    unsigned after) {
-    constexpr uint64_t kWanted = kKernelBlock + 1;
-    if (n < kWanted || static_cast<size_t>(p - first) < kKernelBlock) {
-        return true;
-    }
-    IndicRow row{};
-    const __m512i next = _mm512_load_si512(kNextByte);
-    const unsigned char *at = p - kKernelBlock;
-    const Block x = load_block(at);
-    // The bytes after each from the block itself: nothing at p or after is
-    // read. The zero-masking form: GCC 12 warns of the plain one's undefined
-    // source.
-    const __m512i second = _mm512_maskz_permutexvar_epi8(~__mmask64{0}, next, x);
-    const __m512i third = _mm512_maskz_permutexvar_epi8(~__mmask64{0}, next, second);
-    IndicBack last{};
-    const int taken = indic_back_block(row, at, x, second, third, true, last);
-    if (taken <= 0) {
-        return taken == 0;
-    }
-    {
-        // The code point at p is bit `count`.
-        const uint64_t joins = last.b.joins | uint64_t{(after & kIndicJoins) != 0} << last.count;
-        const uint64_t consonants = last.b.consonants | uint64_t{(after & kIndicConsonant) != 0}
-                                                            << last.count;
-        const uint64_t joined =
-            (joins & ~(last.b.controls << 1)) | (consonants & last.r.conjunct << 1);
-        const uint64_t counted =
-            ((uint64_t{2} << last.count) - 1) & ~((uint64_t{2} << last.anchor) - 1);
-        n -= static_cast<uint64_t>(__builtin_popcountll(counted & ~joined));
-    }
-    while (n >= kWanted + last.anchor_at && static_cast<size_t>(at - first) >= kKernelBlock) {
-        const unsigned char *before = at - kKernelBlock;
-        IndicBack k{};
-        const int t = indic_back_block(row, before, load_block(before), load_block(before + 1),
-                                       load_block(before + 2), false, k);
-        if (t < 0 || (t > 0 && k.spills != last.continued)) {
-            return false;
-        }
-        if (t == 0) {
-            break;
-        }
-        // What the block's last code point carries into the one after, as
-        // forward; then that block's code points up to its anchor.
-        const unsigned top = k.count - 1;
-        const uint64_t control_in = k.b.controls >> top & 1U;
-        const uint64_t consonant_in = k.b.consonants >> top & 1U;
-        const uint64_t run_in = k.b.runs >> top & 1U;
-        const uint64_t conjunct_in = k.r.after_consonant >> top & 1U;
-        const uint64_t linker_in = run_in & ~(k.r.before_linker >> top) & 1U;
-        // Where the anchor is its first, that alone, whose join the carry
-        // decides: no runs to follow.
-        uint64_t joined_last = (last.b.joins & ~(last.b.controls << 1 | control_in)) |
-                               (last.b.consonants & (run_in & conjunct_in & linker_in));
-        if (last.anchor != 0) {
-            const IndicRuns r = indic_runs(last.b.runs, last.b.linkers, last.b.consonants,
-                                           consonant_in, run_in, conjunct_in, linker_in);
-            joined_last |= last.b.consonants & r.conjunct << 1;
-        }
-        // And this one's after its anchor.
-        const uint64_t joined =
-            (k.b.joins & ~(k.b.controls << 1)) | (k.b.consonants & k.r.conjunct << 1);
-        const uint64_t counted = ((uint64_t{1} << k.count) - 1) & ~((uint64_t{2} << k.anchor) - 1);
-        n -= static_cast<uint64_t>(
-            __builtin_popcountll(~joined_last & ((uint64_t{2} << last.anchor) - 1)) +
-            __builtin_popcountll(counted & ~joined));
-        last = k;
-        at = before;
-    }
-    p = at + last.anchor_at;
-    return true;
+    IndicBlocksBack walk;
+    return fixed_step_back(walk, first, p, n, after);
 }
 
 // Where the F0 9F characters at `f0` are Extended_Pictographic, by the
@@ -705,26 +682,40 @@ struct EmojiJoins {
     uint64_t ends_sequence;  // a ZWJ that ends one
     uint64_t second_half;    // of a pair of regional indicators
 };
-STR_SLICE_KERNEL_TARGET inline EmojiJoins emoji_joins(const EmojiBits &b, uint64_t control_in,
-                                                      uint64_t sequence_in, uint64_t zwj_in,
-                                                      uint64_t flag_in) {
+// What a block's last code point carries into the next block: a control;
+// a pictograph's sequence of marks goes on (`sequence`); a ZWJ ends one
+// (`zwj`); a regional indicator is a pair's first half (`flag`).
+struct EmojiCarry {
+    uint64_t control;
+    uint64_t sequence;
+    uint64_t zwj;
+    uint64_t flag;
+};
+STR_SLICE_KERNEL_TARGET inline EmojiJoins emoji_joins(const EmojiBits &b, const EmojiCarry &in) {
     constexpr uint64_t kEven = 0x5555555555555555U;
     // GB11: a pictograph's sequence is a run of pictographs and marks from
     // its first pictograph on; a run of marks that begins it (or goes on
     // from marks before the block that follow no pictograph) is none.
     const uint64_t runs = b.pictographs | b.marks;
-    const uint64_t unled = carried(b.marks, b.marks & ~(runs << 1 | sequence_in));
+    const uint64_t unled = carried(b.marks, b.marks & ~(runs << 1 | in.sequence));
     const uint64_t sequence = runs & ~unled;
-    const uint64_t ends_sequence = b.zwjs & (sequence << 1 | sequence_in);
+    const uint64_t ends_sequence = b.zwjs & (sequence << 1 | in.sequence);
     // GB12/13: a run of regional indicators pairs from its start; one that
     // goes on from a first half before the block starts with a second half,
     // as if it began at bit -1.
-    const uint64_t flag_starts = b.flags & ~(b.flags << 1 | flag_in);
+    const uint64_t flag_starts = b.flags & ~(b.flags << 1 | in.flag);
     const uint64_t from_even = carried(b.flags, flag_starts & kEven);
     const uint64_t second_half = (from_even & ~kEven) | (b.flags & ~from_even & kEven);
-    const uint64_t joined = ((b.marks | b.zwjs) & ~(b.controls << 1 | control_in)) |
-                            (b.pictographs & (ends_sequence << 1 | zwj_in)) | second_half;
+    const uint64_t joined = ((b.marks | b.zwjs) & ~(b.controls << 1 | in.control)) |
+                            (b.pictographs & (ends_sequence << 1 | in.zwj)) | second_half;
     return {joined, sequence, ends_sequence, second_half};
+}
+
+// What the code point at bit `top` carries past itself.
+STR_SLICE_KERNEL_TARGET inline EmojiCarry emoji_carry(const EmojiBits &b, const EmojiJoins &j,
+                                                      unsigned top) {
+    return {b.controls >> top & 1U, j.sequence >> top & 1U, j.ends_sequence >> top & 1U,
+            b.flags >> top & ~(j.second_half >> top) & 1U};
 }
 
 // How far ahead the forward blocks of emoji ask for the text (see below).
@@ -740,10 +731,9 @@ constexpr size_t kEmojiAhead = 16 * kKernelBlock;
 STR_SLICE_KERNEL_TARGET bool emoji_forward_blocks(const unsigned char *&p,
                                                   const unsigned char *limit, uint64_t &n,
                                                   unsigned before) {
-    uint64_t control_in = (before & kEmojiAfterControl) != 0 ? 1 : 0;
-    uint64_t sequence_in = (before & kEmojiAfterPictograph) != 0 ? 1 : 0;  // a pictograph, marks
-    uint64_t zwj_in = 0;  // a ZWJ ends a pictograph's sequence
-    uint64_t flag_in = (before & kEmojiAfterFlag) != 0 ? 1 : 0;  // a flag's first half
+    EmojiCarry in{(before & kEmojiAfterControl) != 0 ? 1U : 0U,
+                  (before & kEmojiAfterPictograph) != 0 ? 1U : 0U, 0,
+                  (before & kEmojiAfterFlag) != 0 ? 1U : 0U};
     uint64_t continued = 0;  // continuation bytes the block must begin with
     Pictographs bitmap{};
     bool loaded = false;
@@ -781,7 +771,7 @@ STR_SLICE_KERNEL_TARGET bool emoji_forward_blocks(const unsigned char *&p,
         const EmojiBits b = emoji_bits(at, l.leads, l.ascii & _cvtmask64_u64(controls(x)));
         const unsigned top = static_cast<unsigned>(__builtin_popcountll(l.leads)) - 1;
         const uint64_t all = (uint64_t{2} << top) - 1;
-        const EmojiJoins j = emoji_joins(b, control_in, sequence_in, zwj_in, flag_in);
+        const EmojiJoins j = emoji_joins(b, in);
         // Where the walk may take over: after a code point that carries
         // nothing past itself, which the block holds whole.
         const bool unfinished = (l.f0 >> 61 | l.three >> 62) != 0;
@@ -794,10 +784,7 @@ STR_SLICE_KERNEL_TARGET bool emoji_forward_blocks(const unsigned char *&p,
         last_begun = all & ~j.joined;
         n -= static_cast<uint64_t>(__builtin_popcountll(last_begun));
         p += kKernelBlock;
-        control_in = b.controls >> top & 1U;
-        sequence_in = j.sequence >> top & 1U;
-        zwj_in = j.ends_sequence >> top & 1U;
-        flag_in = b.flags >> top & ~(j.second_half >> top) & 1U;
+        in = emoji_carry(b, j, top);
     }
     hand_back(p, n, last_leads, last_ends, last_begun);
     return true;
@@ -812,13 +799,13 @@ struct EmojiBack {
     unsigned count;
     unsigned anchor;
     unsigned anchor_at;
+    uint64_t begun;
     uint64_t continued;
     uint64_t spills;
 };
 
 // A block, the bytes after each of its own in `second`, `third` and
-// `fourth`, as indic_back_block takes it; the code point after it (bit
-// `count`, when it ends at the walk's boundary) of the class `after`.
+// `fourth`, as indic_back_block takes it.
 STR_SLICE_KERNEL_TARGET inline int emoji_back_block(const Block &x, __m512i second, __m512i third,
                                                     __m512i fourth, bool at_end, unsigned after,
                                                     Pictographs &bitmap, bool &loaded,
@@ -849,77 +836,57 @@ STR_SLICE_KERNEL_TARGET inline int emoji_back_block(const Block &x, __m512i seco
     k.anchor = static_cast<unsigned>(__builtin_ctzll(anchors));
     k.anchor_at =
         static_cast<unsigned>(__builtin_ctzll(_pdep_u64(uint64_t{1} << k.anchor, l.leads)));
+    // The code point after the block is bit `count`, as for Indic text.
     k.b.marks |= uint64_t{(after & kEmojiJoins) != 0} << k.count;
     k.b.pictographs |= uint64_t{(after & kEmojiPictograph) != 0} << k.count;
     k.b.flags |= uint64_t{(after & kEmojiFlag) != 0} << k.count;
-    k.j = emoji_joins(k.b, 0, 0, 0, 0);
+    k.j = emoji_joins(k.b, EmojiCarry{});
+    const uint64_t upto = at_end ? (uint64_t{2} << k.count) - 1 : (uint64_t{1} << k.count) - 1;
+    k.begun = static_cast<uint64_t>(
+        __builtin_popcountll(upto & ~((uint64_t{2} << k.anchor) - 1) & ~k.j.joined));
     k.continued = ~l.leads & (from - 1);
     k.spills = l.f0 >> 61 | l.f0 >> 62 | l.f0 >> 63 | l.three >> 62 | l.three >> 63;
     return 1;
 }
 
-// The same backward, as indic_backward_blocks goes: from a block's anchor
-// on, the block alone tells the boundaries, and those before it are counted
-// from what the block before carries into it, as forward; the boundary at p
-// from the class of the code point there (`after`).
+// The emoji blocks backward, for fixed_step_back.
+struct EmojiBlocksBack {
+    using Back = EmojiBack;
+    Pictographs bitmap{};
+    bool loaded = false;
+
+    STR_SLICE_KERNEL_TARGET int last(const unsigned char *at, unsigned after, EmojiBack &k) {
+        const Block x = load_block(at);
+        // Nothing after the block is read; the zero-masking form, as for
+        // Indic text.
+        const __m512i next = _mm512_load_si512(kNextByte);
+        const __m512i second = _mm512_maskz_permutexvar_epi8(~__mmask64{0}, next, x);
+        const __m512i third = _mm512_maskz_permutexvar_epi8(~__mmask64{0}, next, second);
+        const __m512i fourth = _mm512_maskz_permutexvar_epi8(~__mmask64{0}, next, third);
+        return emoji_back_block(x, second, third, fourth, true, after, bitmap, loaded, k);
+    }
+    STR_SLICE_KERNEL_TARGET int block(const unsigned char *at, EmojiBack &k) {
+        return emoji_back_block(load_block(at), load_block(at + 1), load_block(at + 2),
+                                load_block(at + 3), false, 0, bitmap, loaded, k);
+    }
+    STR_SLICE_KERNEL_TARGET static uint64_t up_to_anchor(const EmojiBack &k,
+                                                         const EmojiBack &before) {
+        const EmojiCarry in = emoji_carry(before.b, before.j, before.count - 1);
+        // Where the anchor is the first code point, that alone, which joins
+        // only as a pictograph after a sequence's ZWJ.
+        const uint64_t joined =
+            k.anchor != 0 ? emoji_joins(k.b, in).joined : k.b.pictographs & in.zwj;
+        return static_cast<uint64_t>(
+            __builtin_popcountll(~joined & ((uint64_t{2} << k.anchor) - 1)));
+    }
+};
+
+// The same backward, by a fixed step.
 STR_SLICE_KERNEL_TARGET bool emoji_backward_blocks(const unsigned char *first,
                                                    const unsigned char *&p, uint64_t &n,
                                                    unsigned after) {
-    constexpr uint64_t kWanted = kKernelBlock + 1;
-    if (n < kWanted || static_cast<size_t>(p - first) < kKernelBlock) {
-        return true;
-    }
-    Pictographs bitmap{};
-    bool loaded = false;
-    const __m512i next = _mm512_load_si512(kNextByte);
-    const unsigned char *at = p - kKernelBlock;
-    const Block x = load_block(at);
-    // Nothing at p or after is read; the zero-masking form, as above.
-    const __m512i second = _mm512_maskz_permutexvar_epi8(~__mmask64{0}, next, x);
-    const __m512i third = _mm512_maskz_permutexvar_epi8(~__mmask64{0}, next, second);
-    const __m512i fourth = _mm512_maskz_permutexvar_epi8(~__mmask64{0}, next, third);
-    EmojiBack last{};
-    const int taken = emoji_back_block(x, second, third, fourth, true, after, bitmap, loaded, last);
-    if (taken <= 0) {
-        return taken == 0;
-    }
-    // The boundaries after the anchor's, up to the one at p.
-    n -= static_cast<uint64_t>(__builtin_popcountll(
-        ((uint64_t{2} << last.count) - 1) & ~((uint64_t{2} << last.anchor) - 1) & ~last.j.joined));
-    while (n >= kWanted + last.anchor_at && static_cast<size_t>(at - first) >= kKernelBlock) {
-        const unsigned char *before = at - kKernelBlock;
-        EmojiBack k{};
-        const int t =
-            emoji_back_block(load_block(before), load_block(before + 1), load_block(before + 2),
-                             load_block(before + 3), false, 0, bitmap, loaded, k);
-        if (t < 0 || (t > 0 && k.spills != last.continued)) {
-            return false;
-        }
-        if (t == 0) {
-            break;
-        }
-        // What the block's last code point carries into the one after, as
-        // forward; then that block's code points up to its anchor, and this
-        // one's after its anchor.
-        const unsigned top = k.count - 1;
-        const uint64_t zwj_in = k.j.ends_sequence >> top & 1U;
-        // Where the anchor is the first code point, that alone, which joins
-        // only as a pictograph after a sequence's ZWJ.
-        uint64_t joined_last = last.b.pictographs & zwj_in;
-        if (last.anchor != 0) {
-            joined_last = emoji_joins(last.b, k.b.controls >> top & 1U, k.j.sequence >> top & 1U,
-                                      zwj_in, k.b.flags >> top & ~(k.j.second_half >> top) & 1U)
-                              .joined;
-        }
-        n -= static_cast<uint64_t>(
-            __builtin_popcountll(~joined_last & ((uint64_t{2} << last.anchor) - 1)) +
-            __builtin_popcountll(((uint64_t{1} << k.count) - 1) & ~((uint64_t{2} << k.anchor) - 1) &
-                                 ~k.j.joined));
-        last = k;
-        at = before;
-    }
-    p = at + last.anchor_at;
-    return true;
+    EmojiBlocksBack walk;
+    return fixed_step_back(walk, first, p, n, after);
 }
 
 #undef STR_SLICE_KERNEL_TARGET
