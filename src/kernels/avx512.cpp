@@ -210,7 +210,9 @@ STR_SLICE_KERNEL_TARGET inline bool plain_joined(const unsigned char *p, const B
 }
 
 #define STR_SLICE_KERNEL_PLAIN 1
+#define STR_SLICE_KERNEL_WINDOW 1
 #include "block_walk.inc"
+#undef STR_SLICE_KERNEL_WINDOW
 #undef STR_SLICE_KERNEL_PLAIN
 #include "fixed_step_back.inc"
 
@@ -904,8 +906,8 @@ const Utf8Kernel kAvx512Kernel = {"avx512",
                                   avx512::indic_backward_blocks,
                                   avx512::emoji_forward_blocks,
                                   avx512::emoji_backward_blocks,
-                                  nullptr,
-                                  nullptr,
+                                  avx512::plain_forward_then_windows,
+                                  avx512::plain_forward_window,
                                   nullptr};
 
 }  // namespace str_slice_internal
