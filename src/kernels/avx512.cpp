@@ -460,6 +460,21 @@ alignas(64) constexpr uint8_t kNextByte[64] = {
     23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44,
     45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63, 0};
 
+// Byte k + 1 of x at k, 0 at 63: the bytes after each from the block
+// itself, so that nothing after it is read. The zero-masking form: GCC 12
+// warns of the plain one's undefined source.
+STR_SLICE_KERNEL_TARGET inline __m512i next_bytes(const Block &x) {
+    return _mm512_maskz_permutexvar_epi8(~__mmask64{0}, _mm512_load_si512(kNextByte), x);
+}
+
+// The code points of a block after its anchor's bit, up to its last, a bit
+// each; at the walk's boundary the code point after the block too (bit
+// `count`), whose boundary the block tells.
+STR_SLICE_KERNEL_TARGET inline uint64_t past_anchor(unsigned count, unsigned anchor, bool at_end) {
+    const uint64_t upto = at_end ? (uint64_t{2} << count) - 1 : (uint64_t{1} << count) - 1;
+    return upto & ~((uint64_t{2} << anchor) - 1);
+}
+
 // One block of Indic text walking back, a bit a code point that begins in
 // it: its classes, its runs as if nothing came before it, and the first code
 // point outside every run (the anchor), from which on the block alone tells
@@ -514,9 +529,8 @@ STR_SLICE_KERNEL_TARGET inline int indic_back_block(IndicRow &row, const unsigne
     // the block tells its boundary; else the block after does.
     k.b.joins |= uint64_t{(after & kIndicJoins) != 0} << k.count;
     k.b.consonants |= uint64_t{(after & kIndicConsonant) != 0} << k.count;
-    const uint64_t upto = at_end ? (uint64_t{2} << k.count) - 1 : (uint64_t{1} << k.count) - 1;
     k.begun = static_cast<uint64_t>(__builtin_popcountll(
-        upto & ~((uint64_t{2} << k.anchor) - 1) & ~indic_joined(k.b, k.r.conjunct, IndicCarry{})));
+        past_anchor(k.count, k.anchor, at_end) & ~indic_joined(k.b, k.r.conjunct, IndicCarry{})));
     k.continued = ~leads & (from - 1);
     k.spills = e0 >> 62 | e0 >> 63;
     return 1;
@@ -529,13 +543,8 @@ struct IndicBlocksBack {
 
     STR_SLICE_KERNEL_TARGET int last(const unsigned char *at, unsigned after, IndicBack &k) {
         const Block x = load_block(at);
-        // The bytes after each from the block itself: nothing after it is
-        // read. The zero-masking form: GCC 12 warns of the plain one's
-        // undefined source.
-        const __m512i next = _mm512_load_si512(kNextByte);
-        const __m512i second = _mm512_maskz_permutexvar_epi8(~__mmask64{0}, next, x);
-        const __m512i third = _mm512_maskz_permutexvar_epi8(~__mmask64{0}, next, second);
-        return indic_back_block(row, at, x, second, third, true, after, k);
+        const __m512i second = next_bytes(x);
+        return indic_back_block(row, at, x, second, next_bytes(second), true, after, k);
     }
     STR_SLICE_KERNEL_TARGET int block(const unsigned char *at, IndicBack &k) {
         return indic_back_block(row, at, load_block(at), load_block(at + 1), load_block(at + 2),
@@ -843,9 +852,8 @@ STR_SLICE_KERNEL_TARGET inline int emoji_back_block(const Block &x, __m512i seco
     k.b.pictographs |= uint64_t{(after & kEmojiPictograph) != 0} << k.count;
     k.b.flags |= uint64_t{(after & kEmojiFlag) != 0} << k.count;
     k.j = emoji_joins(k.b, EmojiCarry{});
-    const uint64_t upto = at_end ? (uint64_t{2} << k.count) - 1 : (uint64_t{1} << k.count) - 1;
     k.begun = static_cast<uint64_t>(
-        __builtin_popcountll(upto & ~((uint64_t{2} << k.anchor) - 1) & ~k.j.joined));
+        __builtin_popcountll(past_anchor(k.count, k.anchor, at_end) & ~k.j.joined));
     k.continued = ~l.leads & (from - 1);
     k.spills = l.f0 >> 61 | l.f0 >> 62 | l.f0 >> 63 | l.three >> 62 | l.three >> 63;
     return 1;
@@ -859,13 +867,10 @@ struct EmojiBlocksBack {
 
     STR_SLICE_KERNEL_TARGET int last(const unsigned char *at, unsigned after, EmojiBack &k) {
         const Block x = load_block(at);
-        // Nothing after the block is read; the zero-masking form, as for
-        // Indic text.
-        const __m512i next = _mm512_load_si512(kNextByte);
-        const __m512i second = _mm512_maskz_permutexvar_epi8(~__mmask64{0}, next, x);
-        const __m512i third = _mm512_maskz_permutexvar_epi8(~__mmask64{0}, next, second);
-        const __m512i fourth = _mm512_maskz_permutexvar_epi8(~__mmask64{0}, next, third);
-        return emoji_back_block(x, second, third, fourth, true, after, bitmap, loaded, k);
+        const __m512i second = next_bytes(x);
+        const __m512i third = next_bytes(second);
+        return emoji_back_block(x, second, third, next_bytes(third), true, after, bitmap, loaded,
+                                k);
     }
     STR_SLICE_KERNEL_TARGET int block(const unsigned char *at, EmojiBack &k) {
         return emoji_back_block(load_block(at), load_block(at + 1), load_block(at + 2),
