@@ -70,12 +70,12 @@ constexpr VerdictTable verdict_table() {
 
 constexpr VerdictTable kVerdicts = verdict_table();
 
-enum class Pair { breaks, joins, look_back };
+enum class Pair : uint8_t { breaks, joins, look_back };
 
 // What the rules say of two adjacent code points from the two alone;
 // look_back where GB9c, GB11 or GB12/13 may join them, which depends on what
 // lies before the left one.
-constexpr Pair pair_rule(uint8_t left, uint8_t right) {
+constexpr Pair pair_of(uint8_t left, uint8_t right) {
     switch (kVerdicts.of[gcb(left)][gcb(right)]) {
         case kBreaks:
             return Pair::breaks;
@@ -89,6 +89,34 @@ constexpr Pair pair_rule(uint8_t left, uint8_t right) {
     const bool emoji = ext_pict(right) && gcb(left) == kGcbZWJ;
     const bool flags = gcb(left) == kGcbRegionalIndicator && gcb(right) == kGcbRegionalIndicator;
     return conjunct || emoji || flags ? Pair::look_back : Pair::breaks;
+}
+
+constexpr unsigned kPropsValues = 128;  // every property byte is below kExtPict << 1
+static_assert((kGcbMask | kIncbMask | kExtPict) < kPropsValues, "property bytes fit 7 bits");
+// What any rule reads of the code point left of a pair: its GCB and InCB
+// values; its Extended_Pictographic bit matters on the right alone.
+constexpr uint8_t kSeenProps = kGcbMask | kIncbMask;
+
+// pair_of for every pair of property bytes, so that the walk back asks it of
+// each code point in one load.
+struct PairTable {
+    Pair of[kSeenProps + 1][kPropsValues];
+};
+
+constexpr PairTable pair_table() {
+    PairTable table{};
+    for (unsigned l = 0; l <= kSeenProps; l++) {
+        for (unsigned r = 0; r < kPropsValues; r++) {
+            table.of[l][r] = pair_of(static_cast<uint8_t>(l), static_cast<uint8_t>(r));
+        }
+    }
+    return table;
+}
+
+constexpr PairTable kPairs = pair_table();
+
+constexpr Pair pair_rule(uint8_t left, uint8_t right) {
+    return kPairs.of[left & kSeenProps][right];
 }
 
 // What a forward walk carries of the text behind it, for the rules that look
@@ -149,10 +177,8 @@ struct Behind {
 // give whether a boundary comes before the code point and the state after
 // it, in one byte. One lookup a code point instead of the rules' branches.
 // What Behind keeps of its last code point but no rule reads (its
-// Extended_Pictographic bit) is dropped, so that equal futures are one state.
-constexpr uint8_t kSeenProps = kGcbMask | kIncbMask;
-constexpr unsigned kPropsValues = 128;  // every property byte is below kExtPict << 1
-static_assert((kGcbMask | kIncbMask | kExtPict) < kPropsValues, "property bytes fit 7 bits");
+// Extended_Pictographic bit, outside kSeenProps) is dropped, so that equal
+// futures are one state.
 
 constexpr unsigned state_key(const Behind &b) {
     return b.last | (b.odd_flags ? 1U : 0U) << 6 | unsigned{b.emoji} << 7 |
