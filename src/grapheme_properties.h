@@ -130,6 +130,19 @@ struct GraphemeExceptionRows {
 };
 extern const GraphemeExceptionRows kGraphemeExceptionRows;
 
+// The same exactly, a bit each (see exception_bits in the generator), for
+// kernels that look up 64 bytes at once: the row of a lead whose second byte
+// is its three_row[k] in kGraphemePlainLeads at bytes row_at[lead & 0x0F] +
+// 8k on, a character by its third byte at bit (third & 7) of the byte
+// (third >> 3 & 7) past them; `left_out` where it is not a cluster of its
+// own, `joins` where it is a mark that joins the one before. 144 bytes more.
+struct GraphemeExceptionBits {
+    alignas(64) uint8_t left_out[64];
+    alignas(64) uint8_t joins[64];
+    alignas(16) uint8_t row_at[16];
+};
+extern const GraphemeExceptionBits kGraphemeExceptionBits;
+
 // The same for two-byte characters exactly, a bit each (see
 // two_byte_bits in the generator), where a kernel looks up 128 bytes at once:
 // `left_out` where a character is not one of its own (or under U+0080),

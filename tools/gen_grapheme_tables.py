@@ -275,6 +275,30 @@ def two_byte_bits(table):
     return left_out, joining
 
 
+def exception_bits(table):
+    """The characters of the exception rows exactly, a bit each, for kernels
+    with a 64-entry byte lookup: a lead's first row at bytes row_at[lead & 0x0F]
+    on, its second eight bytes further, each character at bit (third & 7) of
+    the byte (third >> 3 & 7) past them. `left_out`: not a cluster of its own
+    beside any other such; `joins`: a mark that joins the one before."""
+    row_at, left_out, joining = [0] * 16, bytearray(64), bytearray(64)
+    count = 0
+    for lead, rows in sorted(EXCEPTION_ROWS.items()):
+        row_at[lead & 0x0F] = 8 * count
+        for row in rows:
+            first_cp = (lead & 0x0F) << 12 | (row & 0x3F) << 6
+            for i in range(64):
+                at = count * 64 + i
+                if table[first_cp + i] not in OWN:
+                    left_out[at >> 3] |= 1 << (at & 7)
+                if joins(table[first_cp + i]):
+                    joining[at >> 3] |= 1 << (at & 7)
+            count += 1
+    if count > 8:
+        sys.exit(f"{count} exception rows, more than the 64 bytes of their bits hold")
+    return row_at, left_out, joining
+
+
 def three_byte_rows(table):
     """The rows of three-byte characters by bit, for kernels with a 128-entry
     byte lookup: bit (second & 7) of byte (lead & 0x0F) << 3 | (second >> 3 & 7)
@@ -546,6 +570,19 @@ struct GraphemeExceptionRows {{
 }};
 extern const GraphemeExceptionRows kGraphemeExceptionRows;
 
+// The same exactly, a bit each (see exception_bits in the generator), for
+// kernels that look up 64 bytes at once: the row of a lead whose second byte
+// is its three_row[k] in kGraphemePlainLeads at bytes row_at[lead & 0x0F] +
+// 8k on, a character by its third byte at bit (third & 7) of the byte
+// (third >> 3 & 7) past them; `left_out` where it is not a cluster of its
+// own, `joins` where it is a mark that joins the one before. 144 bytes more.
+struct GraphemeExceptionBits {{
+    alignas(64) uint8_t left_out[64];
+    alignas(64) uint8_t joins[64];
+    alignas(16) uint8_t row_at[16];
+}};
+extern const GraphemeExceptionBits kGraphemeExceptionBits;
+
 // The same for two-byte characters exactly, a bit each (see
 // two_byte_bits in the generator), where a kernel looks up 128 bytes at once:
 // `left_out` where a character is not one of its own (or under U+0080),
@@ -670,6 +707,7 @@ def main():
                  for k in range(2)]
     rectangles = exception_rectangles(table)
     two_left_out, two_joining = two_byte_bits(table)
+    row_at, exception_left_out, exception_joining = exception_bits(table)
     three_rows = three_byte_rows(table)
     indic = indic_classes(table)
     indic_bitmaps = indic_bits(indic)
@@ -754,6 +792,16 @@ def main():
           for name in ("third_high", "third_low", "row_lead", "row_second_high",
                        "row_second_low")),
         f"    {rectangles['marks']},",
+        "};",
+        "",
+        "const GraphemeExceptionBits kGraphemeExceptionBits = {",
+        "    {",
+        *("    " + line for line in rows(exception_left_out, 16)),
+        "    },",
+        "    {",
+        *("    " + line for line in rows(exception_joining, 16)),
+        "    },",
+        "    {" + ", ".join(str(v) for v in row_at) + "},",
         "};",
         "",
         "const GraphemeTwoByteBits kGraphemeTwoByteBits = {",

@@ -65,11 +65,6 @@ STR_SLICE_KERNEL_TARGET inline bool ill_formed(const unsigned char *p, const Blo
     return _mm512_test_epi8_mask(wrong, wrong) != 0;
 }
 
-// Where x lies in [first, first + span].
-STR_SLICE_KERNEL_TARGET inline __mmask64 in_range(__m512i x, __m512i first, __m512i span) {
-    return _mm512_cmple_epu8_mask(_mm512_sub_epi8(x, first), span);
-}
-
 // The bit of each two-byte character in a table of kGraphemeTwoByteBits, where
 // `index` holds its byte (bit 7: which half) and `bit` its bit, for the bytes
 // of `two`: two 128-byte lookups.
@@ -109,6 +104,18 @@ STR_SLICE_KERNEL_TARGET inline __m512i lookup16(const uint8_t *entries, __m512i 
     return _mm512_shuffle_epi8(table(entries), index);
 }
 
+alignas(64) constexpr uint8_t kNextByte[64] = {
+    1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22,
+    23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44,
+    45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63, 0};
+
+// Byte k + 1 of x at k, 0 at 63: the bytes after each from the block
+// itself, so that nothing after it is read. The zero-masking form: GCC 12
+// warns of the plain one's undefined source.
+STR_SLICE_KERNEL_TARGET inline __m512i next_bytes(const Block &x) {
+    return _mm512_maskz_permutexvar_epi8(~__mmask64{0}, _mm512_load_si512(kNextByte), x);
+}
+
 // ASCII controls, before which a mark begins a cluster (GB4).
 STR_SLICE_KERNEL_TARGET inline __mmask64 controls(__m512i b) {
     return _mm512_cmplt_epu8_mask(b, _mm512_set1_epi8(0x20)) |
@@ -117,11 +124,12 @@ STR_SLICE_KERNEL_TARGET inline __mmask64 controls(__m512i b) {
 
 // See avx2.cpp's plain_joined: the same on the whole block, with masks,
 // two-byte characters each by its bit and three-byte ones by their row's, not
-// by their lead's ranges.
+// by their lead's ranges, and those of the exception rows by their own bit.
 STR_SLICE_KERNEL_TARGET inline bool plain_joined(const unsigned char *p, const Block &x,
                                                  uint64_t &joined) {
     joined = 0;
     const GraphemePlainLeads &t = kGraphemePlainLeads;
+    const GraphemeExceptionBits &e = kGraphemeExceptionBits;
     const __m512i before = load_block(p - 1);
     const __m512i nibble = _mm512_set1_epi8(0x0F);
     const __m512i low = _mm512_and_si512(before, nibble);
@@ -130,17 +138,30 @@ STR_SLICE_KERNEL_TARGET inline bool plain_joined(const unsigned char *p, const B
                             _mm512_and_si512(_mm512_srli_epi16(before, 4), nibble)),
         _mm512_shuffle_epi8(table(t.partial_low), low));
     // A row's second byte ending the block before leaves its third byte to
-    // this one, which must then look, as a mark may end its row.
+    // this one, which judges it here.
+    uint64_t first_joined = 0;
     const unsigned char lead = p[-2];
-    const bool row_before = (lead & 0xF0U) == 0xE0U && (p[-1] == t.three_row[0][lead & 0x0FU] ||
-                                                        p[-1] == t.three_row[1][lead & 0x0FU]);
-    if (_mm512_test_epi8_mask(partial, partial) == 0 && !row_before) {
+    if ((lead & 0xF0U) == 0xE0U) {
+        const unsigned k = lead & 0x0FU;
+        const bool second_row = p[-1] == t.three_row[1][k];
+        if (second_row || p[-1] == t.three_row[0][k]) {
+            const unsigned at = e.row_at[k] + (second_row ? 8U : 0U) + (p[0] >> 3 & 7U);
+            const unsigned bit = p[0] & 7U;
+            if ((e.left_out[at] >> bit & 1U) != 0) {
+                if ((e.joins[at] >> bit & 1U) == 0) {
+                    return false;
+                }
+                first_joined = p[-3] >= 0x20U && p[-3] != 0x7FU ? 1 : 0;
+            }
+        }
+    }
+    if (_mm512_test_epi8_mask(partial, partial) == 0) {
+        joined = first_joined;
         return true;
     }
     if (_mm512_test_epi8_mask(partial, _mm512_set1_epi8(8 | 16)) != 0) {
         return false;  // a CR or a four-byte lead
     }
-    __mmask64 bad = 0;
     __mmask64 marks_two = 0;
     __mmask64 marks_three = 0;
     // After a two-byte lead some of whose characters have a property (the
@@ -156,9 +177,11 @@ STR_SLICE_KERNEL_TARGET inline bool plain_joined(const unsigned char *p, const B
         if (out != 0) {
             marks_two = two_byte_bits(bits.joins, at.index, at.bit, out);
         }
-        bad |= out & ~marks_two;
+        if ((out & ~marks_two) != 0) {
+            return false;
+        }
     }
-    if (row_before || _mm512_test_epi8_mask(partial, _mm512_set1_epi8(4)) != 0) {
+    if (_mm512_test_epi8_mask(partial, _mm512_set1_epi8(4)) != 0) {
         // A row's bit, by its lead and second byte, at the second: a lead
         // E0 to EF makes an index under 128, one lookup.
         const __mmask64 leads = three_byte_lead(before);
@@ -167,45 +190,52 @@ STR_SLICE_KERNEL_TARGET inline bool plain_joined(const unsigned char *p, const B
         const __m512i own_bytes =
             _mm512_permutex2var_epi8(_mm512_load_si512(own), at.index, _mm512_load_si512(own + 64));
         const __mmask64 rest = leads & ~_mm512_mask_test_epi8_mask(leads, own_bytes, at.bit);
-        // The others must be exception rows, whose third byte decides.
-        const __mmask64 rows =
-            rest == 0 ? 0
-                      : rest & (_mm512_cmpeq_epi8_mask(x, lookup16(t.three_row[0], low)) |
-                                _mm512_cmpeq_epi8_mask(x, lookup16(t.three_row[1], low)));
-        bad |= rest & ~rows;
-        if (rows != 0 || row_before) {
-            const __m512i before2 = load_block(p - 2);
-            const __m512i low2 = _mm512_and_si512(before2, nibble);
-            const __mmask64 lead2 = three_byte_lead(before2);
-            const __mmask64 row_a =
-                lead2 & _mm512_cmpeq_epi8_mask(before, lookup16(t.three_row[0], low2));
-            const __mmask64 row_b =
-                lead2 & _mm512_cmpeq_epi8_mask(before, lookup16(t.three_row[1], low2));
-            const __mmask64 out_a =
-                row_a &
-                (in_range(x, lookup16(t.row_first[0], low2), lookup16(t.row_span[0], low2)) |
-                 in_range(x, lookup16(t.row_first[1], low2), lookup16(t.row_span[1], low2)));
-            const __mmask64 out_b =
-                row_b & in_range(x, lookup16(t.row_first[2], low2), lookup16(t.row_span[2], low2));
-            if ((out_a | out_b) != 0) {
-                const __m512i joins_a = lookup16(t.row_joins[0], low2);
-                const __m512i joins_b = lookup16(t.row_joins[1], low2);
-                marks_three = (out_a & _mm512_test_epi8_mask(joins_a, joins_a)) |
-                              (out_b & _mm512_test_epi8_mask(joins_b, joins_b));
+        if (rest != 0) {
+            // The others must be exception rows, whose third byte decides:
+            // here, from the block's own bytes, but for a row that ends it,
+            // which the next block judges.
+            const __mmask64 second_row = _mm512_cmpeq_epi8_mask(x, lookup16(t.three_row[1], low));
+            const __mmask64 rows =
+                rest & (_mm512_cmpeq_epi8_mask(x, lookup16(t.three_row[0], low)) | second_row);
+            if ((rest & ~rows) != 0) {
+                return false;
             }
-            bad |= (out_a | out_b) & ~marks_three;
+            const __mmask64 judged = rows & ~(__mmask64{1} << 63);
+            if (judged != 0) {
+                // The character's bit, by its row and its third byte, the
+                // byte after.
+                const __m512i third = next_bytes(x);
+                const __m512i row = lookup16(e.row_at, low);
+                const __m512i index = _mm512_add_epi8(
+                    _mm512_mask_add_epi8(row, second_row, row, _mm512_set1_epi8(8)),
+                    _mm512_and_si512(_mm512_srli_epi16(third, 3), _mm512_set1_epi8(7)));
+                const __m512i bit = lookup16(kBitOf, _mm512_and_si512(third, _mm512_set1_epi8(7)));
+                const __mmask64 out = _mm512_mask_test_epi8_mask(
+                    judged,
+                    _mm512_maskz_permutexvar_epi8(~__mmask64{0}, index,
+                                                  _mm512_load_si512(e.left_out)),
+                    bit);
+                if (out != 0) {
+                    marks_three = _mm512_mask_test_epi8_mask(
+                        out,
+                        _mm512_maskz_permutexvar_epi8(~__mmask64{0}, index,
+                                                      _mm512_load_si512(e.joins)),
+                        bit);
+                }
+                if ((out & ~marks_three) != 0) {
+                    return false;
+                }
+            }
         }
     }
-    if (bad != 0) {
-        return false;
-    }
+    joined = first_joined;
     if ((marks_two | marks_three) == 0) {
         return true;
     }
     // The byte before a mark's lead: two back from a two-byte mark's last
-    // byte, three from a three-byte one's.
-    joined =
-        (marks_two & ~controls(load_block(p - 2))) | (marks_three & ~controls(load_block(p - 3)));
+    // byte, and from a three-byte one's second, whose last byte follows.
+    const __mmask64 begun = ~controls(load_block(p - 2));
+    joined |= (marks_two & begun) | (marks_three & begun) << 1;
     return true;
 }
 
@@ -453,18 +483,6 @@ STR_SLICE_KERNEL_TARGET bool indic_forward_blocks(const unsigned char *&p,
     }
     hand_back(p, n, last_leads, last_ends, last_begun);
     return true;
-}
-
-alignas(64) constexpr uint8_t kNextByte[64] = {
-    1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22,
-    23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44,
-    45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63, 0};
-
-// Byte k + 1 of x at k, 0 at 63: the bytes after each from the block
-// itself, so that nothing after it is read. The zero-masking form: GCC 12
-// warns of the plain one's undefined source.
-STR_SLICE_KERNEL_TARGET inline __m512i next_bytes(const Block &x) {
-    return _mm512_maskz_permutexvar_epi8(~__mmask64{0}, _mm512_load_si512(kNextByte), x);
 }
 
 // The code points of a block after its anchor's bit, up to its last, a bit

@@ -319,6 +319,45 @@ TEST_F(GraphemeTables, ExceptionRectanglesNameEachCharacter) {
     EXPECT_GT(marks, 20U);
 }
 
+// The exception rows' characters by bit, as the AVX-512 kernel looks them
+// up by a row's place and the third byte: left out exactly where a character
+// is not a cluster of its own, joining exactly where it is a mark that joins
+// the one before; no two rows share their bytes.
+TEST_F(GraphemeTables, ExceptionBitsNameEachCharacter) {
+    const GraphemeExceptionBits &t = kGraphemeExceptionBits;
+    const GraphemePlainLeads &leads = kGraphemePlainLeads;
+    std::vector<unsigned> places;
+    size_t left_out = 0;
+    for (unsigned low = 0; low < 16; low++) {
+        for (unsigned row = 0; row < 2; row++) {
+            const unsigned second = leads.three_row[row][low];
+            if (second == 0) {
+                continue;
+            }
+            const unsigned place = t.row_at[low] + 8 * row;
+            ASSERT_LE(place + 8, sizeof t.left_out);
+            EXPECT_EQ(std::find(places.begin(), places.end(), place), places.end())
+                << "row " << std::hex << (0xE0 | low) << " " << second;
+            places.push_back(place);
+            for (unsigned third = 0x80; third <= 0xBF; third++) {
+                const uint32_t cp = low << 12 | (second & 0x3FU) << 6 | (third & 0x3FU);
+                const uint8_t p = (*expected_)[cp];
+                const uint8_t g = p & kGcbMask;
+                const bool own = p == 0 || p == kGcbLV || p == kGcbLVT;
+                const bool joins =
+                    (g == kGcbExtend || g == kGcbSpacingMark) && (p & kIncbMask) != kIncbLinker;
+                const unsigned at = place + (third >> 3 & 7U);
+                const unsigned bit = third & 7U;
+                EXPECT_EQ((t.left_out[at] >> bit & 1U) != 0, !own) << std::hex << "U+" << cp;
+                EXPECT_EQ((t.joins[at] >> bit & 1U) != 0, joins) << std::hex << "U+" << cp;
+                left_out += own ? 0 : 1;
+            }
+        }
+    }
+    EXPECT_EQ(places.size(), 5U);
+    EXPECT_GT(left_out, 30U);
+}
+
 // The rows of three-byte characters, as the AVX-512 kernel looks them up:
 // set exactly where all 64 characters of a row have no property or are Hangul
 // syllables, and never for an overlong row or one of surrogates.
