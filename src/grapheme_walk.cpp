@@ -359,8 +359,15 @@ unsigned ascii_run_before(const char *q) {
 
 // How many of the `most` bytes at p, from the first, are ASCII other than CR,
 // reading no byte past them: eight at a time, the last eight overlapping the
-// ones before.
-size_t ascii_run_within(const char *p, size_t most) {
+// ones before. At the start of a cache line, so that where its loop falls
+// does not move with code elsewhere: 64 bytes of ASCII as one span took 8.4
+// or 9.0 ns by where the linker had put it, 7.9 here.
+#if defined(__GNUC__)
+#define STR_SLICE_LINE_ALIGNED __attribute__((aligned(64)))
+#else
+#define STR_SLICE_LINE_ALIGNED
+#endif
+STR_SLICE_LINE_ALIGNED size_t ascii_run_within(const char *p, size_t most) {
     size_t k = 0;
     for (; k + 8 <= most; k += 8) {
         const unsigned run = ascii_run_length(p + k);

@@ -45,9 +45,11 @@ STR_SLICE_KERNEL_TARGET inline __m512i table(const uint8_t *entries) {
                                         _mm_load_si128(reinterpret_cast<const __m128i *>(entries)));
 }
 
-STR_SLICE_KERNEL_TARGET inline bool ill_formed(const unsigned char *p, const Block &x) {
+// Whether a byte of x breaks a character, the bytes before each of its own
+// one, two and three back in before1 to before3.
+STR_SLICE_KERNEL_TARGET inline bool ill_formed_after(const Block &x, __m512i before1,
+                                                     __m512i before2, __m512i before3) {
     const __m512i nibble = _mm512_set1_epi8(0x0F);
-    const __m512i before1 = load_block(p - 1);
     const __m512i previous_high = _mm512_shuffle_epi8(
         table(lookup::kPreviousHigh), _mm512_and_si512(_mm512_srli_epi16(before1, 4), nibble));
     const __m512i previous_low =
@@ -55,14 +57,16 @@ STR_SLICE_KERNEL_TARGET inline bool ill_formed(const unsigned char *p, const Blo
     const __m512i high = _mm512_shuffle_epi8(table(lookup::kHigh),
                                              _mm512_and_si512(_mm512_srli_epi16(x, 4), nibble));
     const __m512i classes = _mm512_and_si512(_mm512_and_si512(previous_high, previous_low), high);
-    const __m512i third =
-        _mm512_subs_epu8(load_block(p - 2), _mm512_set1_epi8(lookup::kThirdByteBias));
-    const __m512i fourth =
-        _mm512_subs_epu8(load_block(p - 3), _mm512_set1_epi8(lookup::kFourthByteBias));
+    const __m512i third = _mm512_subs_epu8(before2, _mm512_set1_epi8(lookup::kThirdByteBias));
+    const __m512i fourth = _mm512_subs_epu8(before3, _mm512_set1_epi8(lookup::kFourthByteBias));
     const __m512i wanted =
         _mm512_and_si512(_mm512_or_si512(third, fourth), _mm512_set1_epi8(static_cast<char>(0x80)));
     const __m512i wrong = _mm512_xor_si512(classes, wanted);
     return _mm512_test_epi8_mask(wrong, wrong) != 0;
+}
+
+STR_SLICE_KERNEL_TARGET inline bool ill_formed(const unsigned char *p, const Block &x) {
+    return ill_formed_after(x, load_block(p - 1), load_block(p - 2), load_block(p - 3));
 }
 
 // The bit of each two-byte character in a table of kGraphemeTwoByteBits, where
@@ -125,12 +129,18 @@ STR_SLICE_KERNEL_TARGET inline __mmask64 controls(__m512i b) {
 // See avx2.cpp's plain_joined: the same on the whole block, with masks,
 // two-byte characters each by its bit and three-byte ones by their row's, not
 // by their lead's ranges, and those of the exception rows by their own bit.
-STR_SLICE_KERNEL_TARGET inline bool plain_joined(const unsigned char *p, const Block &x,
-                                                 uint64_t &joined) {
+// The bytes around a block's start: the three before it, last first, and its
+// first.
+struct BlockEdge {
+    unsigned char before[4];  // before[k]: k bytes back; before[0] is the first
+};
+
+STR_SLICE_KERNEL_TARGET inline bool plain_joined_after(const BlockEdge &edge, const Block &x,
+                                                       __m512i before, __m512i before2,
+                                                       uint64_t &joined) {
     joined = 0;
     const GraphemePlainLeads &t = kGraphemePlainLeads;
     const GraphemeExceptionBits &e = kGraphemeExceptionBits;
-    const __m512i before = load_block(p - 1);
     const __m512i nibble = _mm512_set1_epi8(0x0F);
     const __m512i low = _mm512_and_si512(before, nibble);
     const __m512i partial = _mm512_and_si512(
@@ -140,18 +150,18 @@ STR_SLICE_KERNEL_TARGET inline bool plain_joined(const unsigned char *p, const B
     // A row's second byte ending the block before leaves its third byte to
     // this one, which judges it here.
     uint64_t first_joined = 0;
-    const unsigned char lead = p[-2];
+    const unsigned char lead = edge.before[2];
     if ((lead & 0xF0U) == 0xE0U) {
         const unsigned k = lead & 0x0FU;
-        const bool second_row = p[-1] == t.three_row[1][k];
-        if (second_row || p[-1] == t.three_row[0][k]) {
-            const unsigned at = e.row_at[k] + (second_row ? 8U : 0U) + (p[0] >> 3 & 7U);
-            const unsigned bit = p[0] & 7U;
+        const bool second_row = edge.before[1] == t.three_row[1][k];
+        if (second_row || edge.before[1] == t.three_row[0][k]) {
+            const unsigned at = e.row_at[k] + (second_row ? 8U : 0U) + (edge.before[0] >> 3 & 7U);
+            const unsigned bit = edge.before[0] & 7U;
             if ((e.left_out[at] >> bit & 1U) != 0) {
                 if ((e.joins[at] >> bit & 1U) == 0) {
                     return false;
                 }
-                first_joined = p[-3] >= 0x20U && p[-3] != 0x7FU ? 1 : 0;
+                first_joined = edge.before[3] >= 0x20U && edge.before[3] != 0x7FU ? 1 : 0;
             }
         }
     }
@@ -234,16 +244,89 @@ STR_SLICE_KERNEL_TARGET inline bool plain_joined(const unsigned char *p, const B
     }
     // The byte before a mark's lead: two back from a two-byte mark's last
     // byte, and from a three-byte one's second, whose last byte follows.
-    const __mmask64 begun = ~controls(load_block(p - 2));
+    const __mmask64 begun = ~controls(before2);
     joined |= (marks_two & begun) | (marks_three & begun) << 1;
     return true;
 }
 
+STR_SLICE_KERNEL_TARGET inline bool plain_joined(const unsigned char *p, const Block &x,
+                                                 uint64_t &joined) {
+    const BlockEdge edge{{p[0], p[-1], p[-2], p[-3]}};
+    return plain_joined_after(edge, x, load_block(p - 1), load_block(p - 2), joined);
+}
+
 #define STR_SLICE_KERNEL_PLAIN 1
 #define STR_SLICE_KERNEL_WINDOW 1
+#define STR_SLICE_KERNEL_OWN_WINDOW 1
 #include "block_walk.inc"
+#undef STR_SLICE_KERNEL_OWN_WINDOW
 #undef STR_SLICE_KERNEL_WINDOW
 #undef STR_SLICE_KERNEL_PLAIN
+
+// Bytes k - 1, k - 2 and k - 3 of a block at k, from the block (its first
+// 64) and the bytes before it (the last of the next 64).
+alignas(64) constexpr uint8_t kBytesBack[3][64] = {
+    {127, 0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20,
+     21,  22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42,
+     43,  44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62},
+    {126, 127, 0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19,
+     20,  21,  22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41,
+     42,  43,  44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61},
+    {125, 126, 127, 0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18,
+     19,  20,  21,  22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40,
+     41,  42,  43,  44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60}};
+
+// The plain blocks' test over a window, as block_walk.inc's generic one (see
+// there), read from the text itself: the w bytes at p by a masked load,
+// which reads no other, ASCII after them, and the bytes before each taken
+// from the block and from the `before` bytes before p (NULs for the others).
+// A copy into a block of its own made each of the block's loads wait for the
+// copy's stores.
+STR_SLICE_KERNEL_TARGET bool plain_forward_window(const unsigned char *&p, size_t w, uint64_t &n,
+                                                  unsigned before) {
+    if (w < kPlainWindowMin || w > kKernelBlock || w > n) {
+        return true;
+    }
+    // A character the window ends inside, as the blocks give one back.
+    const unsigned char *end = p + w;
+    uint64_t given_back = 0;
+    give_back_unfinished(end, given_back);
+    w = static_cast<size_t>(end - p);
+    if (w < kPlainWindowMin) {
+        return true;
+    }
+    const Block x = _mm512_mask_loadu_epi8(_mm512_set1_epi8('a'), _bzhi_u64(~uint64_t{0}, w), p);
+    // Characters of more than two bytes each (CJK, emoji) are fewer than
+    // pay for the window, against the walk's own steps.
+    const auto characters = static_cast<unsigned>(w - continuations(x));
+    if (2 * size_t{characters} < w) {
+        return true;
+    }
+    const BlockEdge edge{{p[0], before >= 1 ? p[-1] : static_cast<unsigned char>(0),
+                          before >= 2 ? p[-2] : static_cast<unsigned char>(0),
+                          before >= 3 ? p[-3] : static_cast<unsigned char>(0)}};
+    const __m512i last = _mm512_maskz_set1_epi32(
+        static_cast<__mmask16>(0x8000),
+        static_cast<int>(uint32_t{edge.before[1]} << 24 | uint32_t{edge.before[2]} << 16 |
+                         uint32_t{edge.before[3]} << 8));
+    const __m512i before1 = _mm512_permutex2var_epi8(x, _mm512_load_si512(kBytesBack[0]), last);
+    const __m512i before2 = _mm512_permutex2var_epi8(x, _mm512_load_si512(kBytesBack[1]), last);
+    if (ill_formed_after(x, before1, before2,
+                         _mm512_permutex2var_epi8(x, _mm512_load_si512(kBytesBack[2]), last))) {
+        return false;
+    }
+    uint64_t joined = 0;
+    if (!plain_joined_after(edge, x, before1, before2, joined)) {
+        return true;
+    }
+    const int begun = static_cast<int>(characters) - __builtin_popcountll(joined);
+    if (begun < 2) {
+        return true;
+    }
+    n -= static_cast<uint64_t>(begun);
+    p += w;
+    return true;
+}
 #include "fixed_step_back.inc"
 
 // Holds the values in general registers: GCC otherwise does their bit

@@ -634,6 +634,28 @@ TEST_F(GuardedPage, ClustersOfOneKindUpToThePageEnd) {
     }
 }
 
+// A short walk's first clusters, which the kernels take as one window over
+// the bytes they hold at least: from the page's first byte, where the text
+// starts, nothing before it is read, for every count a window takes; a mark
+// there is a cluster of its own, as after a control.
+TEST_F(GuardedPage, WindowsFromTheStartReadNothingBeforeIt) {
+    for (const char *first : {"\u0436", "\u0301"}) {
+        std::string text = first;
+        while (text.size() < 200) {
+            text += "\u0436";  // Cyrillic letters, two bytes each
+        }
+        std::memcpy(middle, text.data(), text.size());
+        for (int64_t k = 1; k <= 80; k++) {
+            const auto to = static_cast<size_t>(2 * k);
+            expect_span(
+                [&](size_t *f, size_t *t) {
+                    return str_span_graphemes_n(middle, text.size(), 0, k, f, t);
+                },
+                true, 0, to, std::string(first) + ", " + std::to_string(k) + " clusters");
+        }
+    }
+}
+
 // Joining text up to the page end, the buffer begun at each of 64 offsets so
 // that the blocks' steps meet its end at every distance: a block that reads
 // past its own bytes (an Indic block reads the two after it) may read only
