@@ -362,11 +362,6 @@ unsigned ascii_run_before(const char *q) {
 // ones before. At the start of a cache line, so that where its loop falls
 // does not move with code elsewhere: 64 bytes of ASCII as one span took 8.4
 // or 9.0 ns by where the linker had put it, 7.9 here.
-#if defined(__GNUC__)
-#define STR_SLICE_LINE_ALIGNED __attribute__((aligned(64)))
-#else
-#define STR_SLICE_LINE_ALIGNED
-#endif
 STR_SLICE_LINE_ALIGNED size_t ascii_run_within(const char *p, size_t most) {
     size_t k = 0;
     for (; k + 8 <= most; k += 8) {

@@ -185,8 +185,11 @@ STR_SLICE_INLINE Stop step(const Byte *&p, const Byte *limit, uint64_t &n) {
 
 // Moves p over up to n characters inside [p, limit), counting them off n.
 // The wide steps read the three bytes before them, so they wait until p is
-// three bytes past `readable`, where the text's bytes begin.
-Stop walk_forward(const Byte *&p, const Byte *limit, uint64_t &n, const Byte *readable) {
+// three bytes past `readable`, where the text's bytes begin. Aligned: 16
+// code points of French from the start took 8.0 or 10.1 ns by where the
+// linker had put it, 8.4 here.
+STR_SLICE_LINE_ALIGNED Stop walk_forward(const Byte *&p, const Byte *limit, uint64_t &n,
+                                         const Byte *readable) {
     const Byte *begin = readable;
     const Utf8Kernel &kernel = utf8_kernel();
     bool wide_steps_taken = false;

@@ -9,6 +9,15 @@
 #include <cstdint>
 #include <cstring>
 
+// A hot function that starts a cache line, so that where its loops fall
+// does not move with code elsewhere in the binary, which took some short
+// walks a quarter longer or shorter.
+#if defined(__GNUC__)
+#define STR_SLICE_LINE_ALIGNED __attribute__((aligned(64)))
+#else
+#define STR_SLICE_LINE_ALIGNED
+#endif
+
 namespace str_slice_internal {
 
 // Decoding one character, shared by every walk; inline, as the walks call it

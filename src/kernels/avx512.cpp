@@ -45,10 +45,10 @@ STR_SLICE_KERNEL_TARGET inline __m512i table(const uint8_t *entries) {
                                         _mm_load_si128(reinterpret_cast<const __m128i *>(entries)));
 }
 
-// Whether a byte of x breaks a character, the bytes before each of its own
-// one, two and three back in before1 to before3.
-STR_SLICE_KERNEL_TARGET inline bool ill_formed_after(const Block &x, __m512i before1,
-                                                     __m512i before2, __m512i before3) {
+// Where the bytes of x break a character (not 0), the bytes before each of
+// its own one, two and three back in before1 to before3.
+STR_SLICE_KERNEL_TARGET inline __m512i errors_after(const Block &x, __m512i before1,
+                                                    __m512i before2, __m512i before3) {
     const __m512i nibble = _mm512_set1_epi8(0x0F);
     const __m512i previous_high = _mm512_shuffle_epi8(
         table(lookup::kPreviousHigh), _mm512_and_si512(_mm512_srli_epi16(before1, 4), nibble));
@@ -61,8 +61,23 @@ STR_SLICE_KERNEL_TARGET inline bool ill_formed_after(const Block &x, __m512i bef
     const __m512i fourth = _mm512_subs_epu8(before3, _mm512_set1_epi8(lookup::kFourthByteBias));
     const __m512i wanted =
         _mm512_and_si512(_mm512_or_si512(third, fourth), _mm512_set1_epi8(static_cast<char>(0x80)));
-    const __m512i wrong = _mm512_xor_si512(classes, wanted);
+    return _mm512_xor_si512(classes, wanted);
+}
+
+// Whether a byte of x breaks a character.
+STR_SLICE_KERNEL_TARGET inline bool ill_formed_after(const Block &x, __m512i before1,
+                                                     __m512i before2, __m512i before3) {
+    const __m512i wrong = errors_after(x, before1, before2, before3);
     return _mm512_test_epi8_mask(wrong, wrong) != 0;
+}
+
+// The same where only the bytes `inside` are the text's: an error found past
+// them is a character they cut, not an error.
+STR_SLICE_KERNEL_TARGET inline bool ill_formed_within(__mmask64 inside, const Block &x,
+                                                      __m512i before1, __m512i before2,
+                                                      __m512i before3) {
+    const __m512i wrong = errors_after(x, before1, before2, before3);
+    return _mm512_mask_test_epi8_mask(inside, wrong, wrong) != 0;
 }
 
 STR_SLICE_KERNEL_TARGET inline bool ill_formed(const unsigned char *p, const Block &x) {
@@ -997,6 +1012,43 @@ STR_SLICE_KERNEL_TARGET bool emoji_backward_blocks(const unsigned char *first,
     return fixed_step_back(walk, first, p, n, after);
 }
 
+// Below a block, while 16 characters or more are wanted: as many of the
+// bytes ahead as characters are wanted, a block at most, by a masked load,
+// which reads no other, each checked with the bytes before it taken from the
+// step itself and the three before p; a character the step cuts is left to
+// the next. p starts on a character's first byte, with three walked before
+// it.
+STR_SLICE_KERNEL_TARGET bool forward_steps(const unsigned char *&p, const unsigned char *limit,
+                                           uint64_t &n) {
+    while (n >= 16 && static_cast<size_t>(limit - p) >= 16) {
+        const auto room = static_cast<size_t>(limit - p);
+        size_t w = room < n ? room : static_cast<size_t>(n);
+        w = w < kKernelBlock ? w : kKernelBlock;
+        const __mmask64 inside = _bzhi_u64(~uint64_t{0}, static_cast<unsigned>(w));
+        const Block x = _mm512_maskz_loadu_epi8(inside, p);
+        if (all_ascii(x)) {
+            p += w;
+            n -= w;
+            continue;
+        }
+        const __m512i last = _mm512_maskz_set1_epi32(
+            static_cast<__mmask16>(0x8000),
+            static_cast<int>(uint32_t{p[-1]} << 24 | uint32_t{p[-2]} << 16 | uint32_t{p[-3]} << 8));
+        if (ill_formed_within(
+                inside, x, _mm512_permutex2var_epi8(x, _mm512_load_si512(kBytesBack[0]), last),
+                _mm512_permutex2var_epi8(x, _mm512_load_si512(kBytesBack[1]), last),
+                _mm512_permutex2var_epi8(x, _mm512_load_si512(kBytesBack[2]), last))) {
+            return false;
+        }
+        const unsigned char *end = p + w;
+        uint64_t cut = 0;
+        give_back_unfinished(end, cut);
+        n -= w - continuations(x) - cut;
+        p = end;
+    }
+    return true;
+}
+
 #undef STR_SLICE_KERNEL_TARGET
 
 }  // namespace avx512
@@ -1014,7 +1066,7 @@ const Utf8Kernel kAvx512Kernel = {"avx512",
                                   avx512::emoji_backward_blocks,
                                   avx512::plain_forward_then_windows,
                                   avx512::plain_forward_window,
-                                  nullptr};
+                                  avx512::forward_steps};
 
 }  // namespace str_slice_internal
 #endif
