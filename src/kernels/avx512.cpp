@@ -144,13 +144,9 @@ STR_SLICE_KERNEL_TARGET inline __mmask64 controls(__m512i b) {
 // See avx2.cpp's plain_joined: the same on the whole block, with masks,
 // two-byte characters each by its bit and three-byte ones by their row's, not
 // by their lead's ranges, and those of the exception rows by their own bit.
-// The bytes around a block's start: the three before it, last first, and its
-// first.
-struct BlockEdge {
-    unsigned char before[4];  // before[k]: k bytes back; before[0] is the first
-};
-
-STR_SLICE_KERNEL_TARGET inline bool plain_joined_after(const BlockEdge &edge, const Block &x,
+// `at` holds the block's first byte with the three before it (at[-3] to
+// at[0]), read only where they decide.
+STR_SLICE_KERNEL_TARGET inline bool plain_joined_after(const unsigned char *at, const Block &x,
                                                        __m512i before, __m512i before2,
                                                        uint64_t &joined) {
     joined = 0;
@@ -165,18 +161,18 @@ STR_SLICE_KERNEL_TARGET inline bool plain_joined_after(const BlockEdge &edge, co
     // A row's second byte ending the block before leaves its third byte to
     // this one, which judges it here.
     uint64_t first_joined = 0;
-    const unsigned char lead = edge.before[2];
+    const unsigned char lead = at[-2];
     if ((lead & 0xF0U) == 0xE0U) {
         const unsigned k = lead & 0x0FU;
-        const bool second_row = edge.before[1] == t.three_row[1][k];
-        if (second_row || edge.before[1] == t.three_row[0][k]) {
-            const unsigned at = e.row_at[k] + (second_row ? 8U : 0U) + (edge.before[0] >> 3 & 7U);
-            const unsigned bit = edge.before[0] & 7U;
-            if ((e.left_out[at] >> bit & 1U) != 0) {
-                if ((e.joins[at] >> bit & 1U) == 0) {
+        const bool second_row = at[-1] == t.three_row[1][k];
+        if (second_row || at[-1] == t.three_row[0][k]) {
+            const unsigned place = e.row_at[k] + (second_row ? 8U : 0U) + (at[0] >> 3 & 7U);
+            const unsigned bit = at[0] & 7U;
+            if ((e.left_out[place] >> bit & 1U) != 0) {
+                if ((e.joins[place] >> bit & 1U) == 0) {
                     return false;
                 }
-                first_joined = edge.before[3] >= 0x20U && edge.before[3] != 0x7FU ? 1 : 0;
+                first_joined = at[-3] >= 0x20U && at[-3] != 0x7FU ? 1 : 0;
             }
         }
     }
@@ -266,8 +262,7 @@ STR_SLICE_KERNEL_TARGET inline bool plain_joined_after(const BlockEdge &edge, co
 
 STR_SLICE_KERNEL_TARGET inline bool plain_joined(const unsigned char *p, const Block &x,
                                                  uint64_t &joined) {
-    const BlockEdge edge{{p[0], p[-1], p[-2], p[-3]}};
-    return plain_joined_after(edge, x, load_block(p - 1), load_block(p - 2), joined);
+    return plain_joined_after(p, x, load_block(p - 1), load_block(p - 2), joined);
 }
 
 #define STR_SLICE_KERNEL_PLAIN 1
@@ -317,13 +312,15 @@ STR_SLICE_KERNEL_TARGET bool plain_forward_window(const unsigned char *&p, size_
     if (2 * size_t{characters} < w) {
         return true;
     }
-    const BlockEdge edge{{p[0], before >= 1 ? p[-1] : static_cast<unsigned char>(0),
-                          before >= 2 ? p[-2] : static_cast<unsigned char>(0),
-                          before >= 3 ? p[-3] : static_cast<unsigned char>(0)}};
+    // The window's first byte with the `before` bytes before it, NULs for
+    // the others.
+    const unsigned char edge[4] = {before >= 3 ? p[-3] : static_cast<unsigned char>(0),
+                                   before >= 2 ? p[-2] : static_cast<unsigned char>(0),
+                                   before >= 1 ? p[-1] : static_cast<unsigned char>(0), p[0]};
+    const unsigned char *at = edge + 3;
     const __m512i last = _mm512_maskz_set1_epi32(
         static_cast<__mmask16>(0x8000),
-        static_cast<int>(uint32_t{edge.before[1]} << 24 | uint32_t{edge.before[2]} << 16 |
-                         uint32_t{edge.before[3]} << 8));
+        static_cast<int>(uint32_t{at[-1]} << 24 | uint32_t{at[-2]} << 16 | uint32_t{at[-3]} << 8));
     const __m512i before1 = _mm512_permutex2var_epi8(x, _mm512_load_si512(kBytesBack[0]), last);
     const __m512i before2 = _mm512_permutex2var_epi8(x, _mm512_load_si512(kBytesBack[1]), last);
     if (ill_formed_after(x, before1, before2,
@@ -331,7 +328,7 @@ STR_SLICE_KERNEL_TARGET bool plain_forward_window(const unsigned char *&p, size_
         return false;
     }
     uint64_t joined = 0;
-    if (!plain_joined_after(edge, x, before1, before2, joined)) {
+    if (!plain_joined_after(at, x, before1, before2, joined)) {
         return true;
     }
     const int begun = static_cast<int>(characters) - __builtin_popcountll(joined);
