@@ -187,7 +187,7 @@ STR_SLICE_INLINE Stop step(const Byte *&p, const Byte *limit, uint64_t &n) {
 // The wide steps read the three bytes before them, so they wait until p is
 // three bytes past `readable`, where the text's bytes begin. Aligned: 16
 // code points of French from the start took 8.0 or 10.1 ns by where the
-// linker had put it, 8.4 here.
+// linker had put it, 8.4 to 8.6 here.
 STR_SLICE_LINE_ALIGNED Stop walk_forward(const Byte *&p, const Byte *limit, uint64_t &n,
                                          const Byte *readable) {
     const Byte *begin = readable;

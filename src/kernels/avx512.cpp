@@ -286,6 +286,24 @@ alignas(64) constexpr uint8_t kBytesBack[3][64] = {
      19,  20,  21,  22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40,
      41,  42,  43,  44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60}};
 
+// The bytes one, two and three back from each of a block's, from the block
+// itself and the three bytes before it (b1 the last of them), so that
+// nothing outside the block is loaded.
+struct BytesBack {
+    __m512i one;
+    __m512i two;
+    __m512i three;
+};
+STR_SLICE_KERNEL_TARGET inline BytesBack bytes_back(const Block &x, unsigned char b1,
+                                                    unsigned char b2, unsigned char b3) {
+    const __m512i last = _mm512_maskz_set1_epi32(
+        static_cast<__mmask16>(0x8000),
+        static_cast<int>(uint32_t{b1} << 24 | uint32_t{b2} << 16 | uint32_t{b3} << 8));
+    return {_mm512_permutex2var_epi8(x, _mm512_load_si512(kBytesBack[0]), last),
+            _mm512_permutex2var_epi8(x, _mm512_load_si512(kBytesBack[1]), last),
+            _mm512_permutex2var_epi8(x, _mm512_load_si512(kBytesBack[2]), last)};
+}
+
 // The plain blocks' test over a window, as block_walk.inc's generic one (see
 // there), read from the text itself: the w bytes at p by a masked load,
 // which reads no other, ASCII after them, and the bytes before each taken
@@ -318,17 +336,12 @@ STR_SLICE_KERNEL_TARGET bool plain_forward_window(const unsigned char *&p, size_
                                    before >= 2 ? p[-2] : static_cast<unsigned char>(0),
                                    before >= 1 ? p[-1] : static_cast<unsigned char>(0), p[0]};
     const unsigned char *at = edge + 3;
-    const __m512i last = _mm512_maskz_set1_epi32(
-        static_cast<__mmask16>(0x8000),
-        static_cast<int>(uint32_t{at[-1]} << 24 | uint32_t{at[-2]} << 16 | uint32_t{at[-3]} << 8));
-    const __m512i before1 = _mm512_permutex2var_epi8(x, _mm512_load_si512(kBytesBack[0]), last);
-    const __m512i before2 = _mm512_permutex2var_epi8(x, _mm512_load_si512(kBytesBack[1]), last);
-    if (ill_formed_after(x, before1, before2,
-                         _mm512_permutex2var_epi8(x, _mm512_load_si512(kBytesBack[2]), last))) {
+    const BytesBack back = bytes_back(x, at[-1], at[-2], at[-3]);
+    if (ill_formed_after(x, back.one, back.two, back.three)) {
         return false;
     }
     uint64_t joined = 0;
-    if (!plain_joined_after(at, x, before1, before2, joined)) {
+    if (!plain_joined_after(at, x, back.one, back.two, joined)) {
         return true;
     }
     const int begun = static_cast<int>(characters) - __builtin_popcountll(joined);
@@ -1028,13 +1041,8 @@ STR_SLICE_KERNEL_TARGET bool forward_steps(const unsigned char *&p, const unsign
             n -= w;
             continue;
         }
-        const __m512i last = _mm512_maskz_set1_epi32(
-            static_cast<__mmask16>(0x8000),
-            static_cast<int>(uint32_t{p[-1]} << 24 | uint32_t{p[-2]} << 16 | uint32_t{p[-3]} << 8));
-        if (ill_formed_within(
-                inside, x, _mm512_permutex2var_epi8(x, _mm512_load_si512(kBytesBack[0]), last),
-                _mm512_permutex2var_epi8(x, _mm512_load_si512(kBytesBack[1]), last),
-                _mm512_permutex2var_epi8(x, _mm512_load_si512(kBytesBack[2]), last))) {
+        const BytesBack back = bytes_back(x, p[-1], p[-2], p[-3]);
+        if (ill_formed_within(inside, x, back.one, back.two, back.three)) {
             return false;
         }
         const unsigned char *end = p + w;
