@@ -768,7 +768,7 @@ const char *walk_forward(Ahead &ahead, const char *p, uint64_t n, GraphemeReach 
         // From a code point that carries nothing past itself, as its class
         // tells the kernel (elsewhere, the next code point is tried).
         const auto joining_blocks = [&](JoiningSteps &steps, Kind kind) {
-            if (steps.step == nullptr || n - found <= kKernelBlock || walked < steps.from) {
+            if (steps.step == nullptr || walked < steps.from) {
                 return Blocks::none;
             }
             const size_t room = ahead.room(q, n - found, kKernelBlock);
@@ -813,7 +813,7 @@ const char *walk_forward(Ahead &ahead, const char *p, uint64_t n, GraphemeReach 
         // differ, the state's answer replaces the kernel's, and a mark after a
         // control that is not ASCII is left to the walk.
         const auto plain_blocks = [&]() {
-            if (!plain_steps || n - found <= kKernelBlock || walked < plain_from) {
+            if (!plain_steps || walked < plain_from) {
                 return Blocks::none;
             }
             const size_t room = ahead.room(q, n - found, kKernelBlock);
@@ -851,24 +851,28 @@ const char *walk_forward(Ahead &ahead, const char *p, uint64_t n, GraphemeReach 
             refusals = 0;
             return Blocks::taken;
         };
-        Blocks blocks = first == Kind::plain   ? plain_blocks()
-                        : first == Kind::indic ? joining_blocks(indic, Kind::indic)
-                                               : joining_blocks(emoji, Kind::emoji);
-        const Kind tried = first;
-        if (blocks == Blocks::none && tried != Kind::plain) {
-            blocks = plain_blocks();
-        }
-        if (blocks == Blocks::none && tried != Kind::indic) {
-            blocks = joining_blocks(indic, Kind::indic);
-        }
-        if (blocks == Blocks::none && tried != Kind::emoji) {
-            blocks = joining_blocks(emoji, Kind::emoji);
-        }
-        if (blocks == Blocks::ill_formed) {
-            return nullptr;
-        }
-        if (blocks == Blocks::taken) {
-            continue;
+        // Blocks only while more than a block of clusters is wanted, which
+        // a short walk never is: it pays for no try at each code point.
+        if (n - found > kKernelBlock) {
+            Blocks blocks = first == Kind::plain   ? plain_blocks()
+                            : first == Kind::indic ? joining_blocks(indic, Kind::indic)
+                                                   : joining_blocks(emoji, Kind::emoji);
+            const Kind tried = first;
+            if (blocks == Blocks::none && tried != Kind::plain) {
+                blocks = plain_blocks();
+            }
+            if (blocks == Blocks::none && tried != Kind::indic) {
+                blocks = joining_blocks(indic, Kind::indic);
+            }
+            if (blocks == Blocks::none && tried != Kind::emoji) {
+                blocks = joining_blocks(emoji, Kind::emoji);
+            }
+            if (blocks == Blocks::ill_formed) {
+                return nullptr;
+            }
+            if (blocks == Blocks::taken) {
+                continue;
+            }
         }
         // Code points by the stretch while no end test is needed: those that
         // need more care, or eight ASCII bytes and more, go on below; where
