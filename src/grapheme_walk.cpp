@@ -532,6 +532,21 @@ bool plain_two_byte_before(const char *first, const char *q) {
     return (kGraphemeTwoByteBits.left_out[cp >> 3] >> (cp & 7) & 1U) == 0;
 }
 
+// The length and properties of the code point whose bytes begin v (the
+// first byte highest), its four bytes read at once: most four-byte text is
+// emoji, F0 9F, whose properties come from one load. 0 where v begins no
+// well-formed code point of two to four bytes.
+inline unsigned wide_properties(uint32_t v, uint8_t &props) {
+    if (v >= 0xF0000000U && (v & 0xFFFFC0C0U) == 0xF09F8080U) {
+        props = grapheme_properties_emoji((v >> 2 & 0xFC0U) | (v & 0x3FU));
+        return 4;
+    }
+    uint32_t cp = 0;
+    const unsigned length = utf8_decode_wide(v, cp);
+    props = length != 0 ? grapheme_properties(cp) : 0;
+    return length;
+}
+
 // The properties of the well-formed character at q, or of the one that ends
 // at q; for the walk after a kernel's plain blocks, which checked them.
 uint8_t properties_at(const char *q) {
@@ -913,18 +928,9 @@ const char *walk_forward(Ahead &ahead, const char *p, uint64_t n, GraphemeReach 
                 length = 1;
                 props = grapheme_properties_ascii(first);
             } else {
-                // Most four-byte text is emoji, F0 9F, whose properties
-                // come from one load.
-                const uint32_t v = utf8_detail::first_byte_highest(q);
-                if (v >= 0xF0000000U && (v & 0xFFFFC0C0U) == 0xF09F8080U) {
-                    length = 4;
-                    props = grapheme_properties_emoji((v >> 2 & 0xFC0U) | (v & 0x3FU));
-                } else {
-                    length = utf8_decode_wide(v, cp);
-                    if (length == 0) {
-                        break;
-                    }
-                    props = grapheme_properties(cp);
+                length = wide_properties(utf8_detail::first_byte_highest(q), props);
+                if (length == 0) {
+                    break;
                 }
             }
             found += kForward.boundary[state + props];
@@ -1001,14 +1007,16 @@ const char *walk_forward(Ahead &ahead, const char *p, uint64_t n, GraphemeReach 
             length = 1;
             props = grapheme_properties_ascii(lead);
         } else {
-            length = ahead.readable(q, 4, n - found) ? utf8_decode_wide(q, cp) : 0;
+            length = ahead.readable(q, 4, n - found)
+                         ? wide_properties(utf8_detail::first_byte_highest(q), props)
+                         : 0;
             if (length == 0) {
                 length = ahead.decode(q, cp);
                 if (length == 0) {
                     return nullptr;
                 }
+                props = grapheme_properties(cp);
             }
-            props = grapheme_properties(cp);
         }
         found += kForward.boundary[state + props];
         if (found == n) {
