@@ -37,6 +37,8 @@ inline const IllFormed kIllFormed[] = {
     {"truncated_ideograph", "\xe4\xb8"},
     {"truncated_two_twice", "\xd0\xd0"},
     {"truncated_by_ascii", "\xe4\x41\xad"},
+    // An emoji's first two bytes (F0 9F), read with the two after as one word.
+    {"emoji_truncated_by_ascii", "\xf0\x9f\x41\xad"},
 };
 
 inline void PrintTo(const IllFormed &row, std::ostream *os) {
