@@ -207,6 +207,26 @@ TEST_F(GraphemeTables, PlainLeadsNameOnlyCharactersOfTheirOwn) {
     EXPECT_GT(taken, 0U);
 }
 
+// A byte's entry in partial_high & partial_low is one bit at most, the one of
+// its kind, which the AVX-512 kernel picks by compares (at least 8: a CR or a
+// four-byte lead; 1 or 2: a two-byte lead; 4: a three-byte one).
+TEST_F(GraphemeTables, PartialLeadsHoldTheBitOfTheirKind) {
+    const GraphemePlainLeads &t = kGraphemePlainLeads;
+    for (uint32_t b = 0; b <= 0xFF; b++) {
+        const unsigned v = t.partial_high[b >> 4] & t.partial_low[b & 15];
+        unsigned kind = 0;
+        if (b == '\r') {
+            kind = 8;
+        } else if (b >= 0xF0) {
+            kind = 16;
+        } else if (b >= 0xC0) {
+            kind = b >= 0xE0 ? 4U : b >= 0xD0 ? 2U : 1U;
+        }
+        const bool refused = kind >= 8;
+        EXPECT_TRUE(v == kind || (v == 0 && !refused)) << std::hex << b << ": " << v;
+    }
+}
+
 // The marks the kernels' plain blocks take among letters: every character a
 // lead's or a row's ranges leave out, where it says they join, is a mark
 // (Extend or SpacingMark) that no conjunct's consonant asks about (not a
