@@ -45,6 +45,12 @@ STR_SLICE_KERNEL_TARGET inline __m512i table(const uint8_t *entries) {
                                         _mm_load_si128(reinterpret_cast<const __m128i *>(entries)));
 }
 
+// Whether every byte of v is 0: by a compare, which Zen 5 runs about three
+// times as often a cycle as a bit test (vptestmb).
+STR_SLICE_KERNEL_TARGET inline bool all_zero(__m512i v) {
+    return _mm512_cmpeq_epi8_mask(v, _mm512_setzero_si512()) == ~__mmask64{0};
+}
+
 // Where the bytes of x break a character (not 0), the bytes before each of
 // its own one, two and three back in before1 to before3.
 STR_SLICE_KERNEL_TARGET inline __m512i errors_after(const Block &x, __m512i before1,
@@ -67,8 +73,7 @@ STR_SLICE_KERNEL_TARGET inline __m512i errors_after(const Block &x, __m512i befo
 // Whether a byte of x breaks a character.
 STR_SLICE_KERNEL_TARGET inline bool ill_formed_after(const Block &x, __m512i before1,
                                                      __m512i before2, __m512i before3) {
-    const __m512i wrong = errors_after(x, before1, before2, before3);
-    return _mm512_test_epi8_mask(wrong, wrong) != 0;
+    return !all_zero(errors_after(x, before1, before2, before3));
 }
 
 // The same where only the bytes `inside` are the text's: an error found past
@@ -176,11 +181,13 @@ STR_SLICE_KERNEL_TARGET inline bool plain_joined_after(const unsigned char *at, 
             }
         }
     }
-    if (_mm512_test_epi8_mask(partial, partial) == 0) {
+    // A byte of partial holds one of its bits at most (partial_high has one
+    // a nibble), so that compares pick them, as in all_zero.
+    if (all_zero(partial)) {
         joined = first_joined;
         return true;
     }
-    if (_mm512_test_epi8_mask(partial, _mm512_set1_epi8(8 | 16)) != 0) {
+    if (_mm512_cmpge_epu8_mask(partial, _mm512_set1_epi8(8)) != 0) {
         return false;  // a CR or a four-byte lead
     }
     __mmask64 marks_two = 0;
@@ -189,7 +196,8 @@ STR_SLICE_KERNEL_TARGET inline bool plain_joined_after(const unsigned char *at, 
     // others' bits are all 0). Laid out apart, so that the three-byte steps
     // below run straight on: in line, CJK, French and Thai took 6 to 10 %
     // longer, though none of them comes here.
-    const __mmask64 two = _mm512_test_epi8_mask(partial, _mm512_set1_epi8(3));
+    const __mmask64 two = _mm512_cmplt_epu8_mask(_mm512_sub_epi8(partial, _mm512_set1_epi8(1)),
+                                                 _mm512_set1_epi8(2));  // 1 or 2
     if (__builtin_expect(two != 0, 0)) {
         // A character's bit, by its lead and second byte.
         const BitPlace at = bit_place(before, x);
@@ -202,7 +210,7 @@ STR_SLICE_KERNEL_TARGET inline bool plain_joined_after(const unsigned char *at, 
             return false;
         }
     }
-    if (_mm512_test_epi8_mask(partial, _mm512_set1_epi8(4)) != 0) {
+    if (_mm512_cmpeq_epi8_mask(partial, _mm512_set1_epi8(4)) != 0) {
         // A row's bit, by its lead and second byte, at the second: a lead
         // E0 to EF makes an index under 128, one lookup.
         const __mmask64 leads = three_byte_lead(before);
