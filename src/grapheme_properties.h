@@ -130,16 +130,17 @@ struct GraphemeExceptionRows {
 };
 extern const GraphemeExceptionRows kGraphemeExceptionRows;
 
-// The same exactly, a bit each (see exception_bits in the generator), for
+// The same exactly, a bit a row (see exception_bits in the generator), for
 // kernels that look up 64 bytes at once: the row of a lead whose second byte
-// is its three_row[k] in kGraphemePlainLeads at bytes row_at[lead & 0x0F] +
-// 8k on, a character by its third byte at bit (third & 7) of the byte
-// (third >> 3 & 7) past them; `left_out` where it is not a cluster of its
-// own, `joins` where it is a mark that joins the one before. 144 bytes more.
+// is its three_row[k] in kGraphemePlainLeads is the bit row_bit[k][lead &
+// 0x0F], a character of it that bit of the byte its third byte & 0x3F picks,
+// so that the third byte is the lookup's index as it stands; `left_out`
+// where it is not a cluster of its own, `joins` where it is a mark that joins
+// the one before. 160 bytes more.
 struct GraphemeExceptionBits {
     alignas(64) uint8_t left_out[64];
     alignas(64) uint8_t joins[64];
-    alignas(16) uint8_t row_at[16];
+    alignas(16) uint8_t row_bit[2][16];
 };
 extern const GraphemeExceptionBits kGraphemeExceptionBits;
 

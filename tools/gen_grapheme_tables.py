@@ -276,27 +276,27 @@ def two_byte_bits(table):
 
 
 def exception_bits(table):
-    """The characters of the exception rows exactly, a bit each, for kernels
-    with a 64-entry byte lookup: a lead's first row at bytes row_at[lead & 0x0F]
-    on, its second eight bytes further, each character at bit (third & 7) of
-    the byte (third >> 3 & 7) past them. `left_out`: not a cluster of its own
-    beside any other such; `joins`: a mark that joins the one before."""
-    row_at, left_out, joining = [0] * 16, bytearray(64), bytearray(64)
+    """The characters of the exception rows exactly, a bit a row, for kernels
+    with a 64-entry byte lookup: the row k of a lead (its three_row[k]) is the
+    bit row_bit[k][lead & 0x0F], a character of it that bit of the byte
+    third & 0x3F, so that the third byte itself is the index. `left_out`: not
+    a cluster of its own beside any other such; `joins`: a mark that joins the
+    one before."""
+    row_bit, left_out, joining = [[0] * 16 for _ in range(2)], bytearray(64), bytearray(64)
     count = 0
     for lead, rows in sorted(EXCEPTION_ROWS.items()):
-        row_at[lead & 0x0F] = 8 * count
-        for row in rows:
+        for k, row in enumerate(rows):
+            if count == 8:
+                sys.exit("more exception rows than the 8 bits of a byte hold")
+            row_bit[k][lead & 0x0F] = 1 << count
             first_cp = (lead & 0x0F) << 12 | (row & 0x3F) << 6
             for i in range(64):
-                at = count * 64 + i
                 if table[first_cp + i] not in OWN:
-                    left_out[at >> 3] |= 1 << (at & 7)
+                    left_out[i] |= 1 << count
                 if joins(table[first_cp + i]):
-                    joining[at >> 3] |= 1 << (at & 7)
+                    joining[i] |= 1 << count
             count += 1
-    if count > 8:
-        sys.exit(f"{count} exception rows, more than the 64 bytes of their bits hold")
-    return row_at, left_out, joining
+    return row_bit, left_out, joining
 
 
 def three_byte_rows(table):
@@ -570,16 +570,17 @@ struct GraphemeExceptionRows {{
 }};
 extern const GraphemeExceptionRows kGraphemeExceptionRows;
 
-// The same exactly, a bit each (see exception_bits in the generator), for
+// The same exactly, a bit a row (see exception_bits in the generator), for
 // kernels that look up 64 bytes at once: the row of a lead whose second byte
-// is its three_row[k] in kGraphemePlainLeads at bytes row_at[lead & 0x0F] +
-// 8k on, a character by its third byte at bit (third & 7) of the byte
-// (third >> 3 & 7) past them; `left_out` where it is not a cluster of its
-// own, `joins` where it is a mark that joins the one before. 144 bytes more.
+// is its three_row[k] in kGraphemePlainLeads is the bit row_bit[k][lead &
+// 0x0F], a character of it that bit of the byte its third byte & 0x3F picks,
+// so that the third byte is the lookup's index as it stands; `left_out`
+// where it is not a cluster of its own, `joins` where it is a mark that joins
+// the one before. 160 bytes more.
 struct GraphemeExceptionBits {{
     alignas(64) uint8_t left_out[64];
     alignas(64) uint8_t joins[64];
-    alignas(16) uint8_t row_at[16];
+    alignas(16) uint8_t row_bit[2][16];
 }};
 extern const GraphemeExceptionBits kGraphemeExceptionBits;
 
@@ -707,7 +708,7 @@ def main():
                  for k in range(2)]
     rectangles = exception_rectangles(table)
     two_left_out, two_joining = two_byte_bits(table)
-    row_at, exception_left_out, exception_joining = exception_bits(table)
+    row_bit, exception_left_out, exception_joining = exception_bits(table)
     three_rows = three_byte_rows(table)
     indic = indic_classes(table)
     indic_bitmaps = indic_bits(indic)
@@ -801,7 +802,9 @@ def main():
         "    {",
         *("    " + line for line in rows(exception_joining, 16)),
         "    },",
-        "    {" + ", ".join(str(v) for v in row_at) + "},",
+        "    {",
+        *("        {" + ", ".join(str(v) for v in bits) + "}," for bits in row_bit),
+        "    },",
         "};",
         "",
         "const GraphemeTwoByteBits kGraphemeTwoByteBits = {",

@@ -171,10 +171,10 @@ STR_SLICE_KERNEL_TARGET inline bool plain_joined_after(const unsigned char *at, 
         const unsigned k = lead & 0x0FU;
         const bool second_row = at[-1] == t.three_row[1][k];
         if (second_row || at[-1] == t.three_row[0][k]) {
-            const unsigned place = e.row_at[k] + (second_row ? 8U : 0U) + (at[0] >> 3 & 7U);
-            const unsigned bit = at[0] & 7U;
-            if ((e.left_out[place] >> bit & 1U) != 0) {
-                if ((e.joins[place] >> bit & 1U) == 0) {
+            const unsigned bit = e.row_bit[second_row ? 1 : 0][k];
+            const unsigned place = at[0] & 0x3FU;
+            if ((e.left_out[place] & bit) != 0) {
+                if ((e.joins[place] & bit) == 0) {
                     return false;
                 }
                 first_joined = at[-3] >= 0x20U && at[-3] != 0x7FU ? 1 : 0;
@@ -231,25 +231,23 @@ STR_SLICE_KERNEL_TARGET inline bool plain_joined_after(const unsigned char *at, 
             }
             const __mmask64 judged = rows & ~(__mmask64{1} << 63);
             if (judged != 0) {
-                // The character's bit, by its row and its third byte, the
-                // byte after.
+                // The character's bit: its row's, in the byte its third
+                // byte (the byte after) picks, whose low six bits are all
+                // that the lookup reads.
                 const __m512i third = next_bytes(x);
-                const __m512i row = lookup16(e.row_at, low);
-                const __m512i index = _mm512_add_epi8(
-                    _mm512_mask_add_epi8(row, second_row, row, _mm512_set1_epi8(8)),
-                    _mm512_and_si512(_mm512_srli_epi16(third, 3), _mm512_set1_epi8(7)));
-                const __m512i bit = lookup16(kBitOf, _mm512_and_si512(third, _mm512_set1_epi8(7)));
+                const __m512i row = _mm512_mask_shuffle_epi8(lookup16(e.row_bit[0], low),
+                                                             second_row, table(e.row_bit[1]), low);
                 const __mmask64 out = _mm512_mask_test_epi8_mask(
                     judged,
-                    _mm512_maskz_permutexvar_epi8(~__mmask64{0}, index,
+                    _mm512_maskz_permutexvar_epi8(~__mmask64{0}, third,
                                                   _mm512_load_si512(e.left_out)),
-                    bit);
+                    row);
                 if (out != 0) {
                     marks_three = _mm512_mask_test_epi8_mask(
                         out,
-                        _mm512_maskz_permutexvar_epi8(~__mmask64{0}, index,
+                        _mm512_maskz_permutexvar_epi8(~__mmask64{0}, third,
                                                       _mm512_load_si512(e.joins)),
-                        bit);
+                        row);
                 }
                 if ((out & ~marks_three) != 0) {
                     return false;

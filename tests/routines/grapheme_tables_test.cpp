@@ -340,9 +340,9 @@ TEST_F(GraphemeTables, ExceptionRectanglesNameEachCharacter) {
 }
 
 // The exception rows' characters by bit, as the AVX-512 kernel looks them
-// up by a row's place and the third byte: left out exactly where a character
+// up by a row's bit and the third byte: left out exactly where a character
 // is not a cluster of its own, joining exactly where it is a mark that joins
-// the one before; no two rows share their bytes.
+// the one before; each row a bit of its own.
 TEST_F(GraphemeTables, ExceptionBitsNameEachCharacter) {
     const GraphemeExceptionBits &t = kGraphemeExceptionBits;
     const GraphemePlainLeads &leads = kGraphemePlainLeads;
@@ -351,14 +351,15 @@ TEST_F(GraphemeTables, ExceptionBitsNameEachCharacter) {
     for (unsigned low = 0; low < 16; low++) {
         for (unsigned row = 0; row < 2; row++) {
             const unsigned second = leads.three_row[row][low];
+            const unsigned bit = t.row_bit[row][low];
             if (second == 0) {
+                EXPECT_EQ(bit, 0U) << "row " << row << " of lead " << std::hex << (0xE0 | low);
                 continue;
             }
-            const unsigned place = t.row_at[low] + 8 * row;
-            ASSERT_LE(place + 8, sizeof t.left_out);
-            EXPECT_EQ(std::find(places.begin(), places.end(), place), places.end())
+            ASSERT_EQ(__builtin_popcount(bit), 1) << std::hex << (0xE0 | low) << " " << second;
+            EXPECT_EQ(std::find(places.begin(), places.end(), bit), places.end())
                 << "row " << std::hex << (0xE0 | low) << " " << second;
-            places.push_back(place);
+            places.push_back(bit);
             for (unsigned third = 0x80; third <= 0xBF; third++) {
                 const uint32_t cp = low << 12 | (second & 0x3FU) << 6 | (third & 0x3FU);
                 const uint8_t p = (*expected_)[cp];
@@ -366,10 +367,9 @@ TEST_F(GraphemeTables, ExceptionBitsNameEachCharacter) {
                 const bool own = p == 0 || p == kGcbLV || p == kGcbLVT;
                 const bool joins =
                     (g == kGcbExtend || g == kGcbSpacingMark) && (p & kIncbMask) != kIncbLinker;
-                const unsigned at = place + (third >> 3 & 7U);
-                const unsigned bit = third & 7U;
-                EXPECT_EQ((t.left_out[at] >> bit & 1U) != 0, !own) << std::hex << "U+" << cp;
-                EXPECT_EQ((t.joins[at] >> bit & 1U) != 0, joins) << std::hex << "U+" << cp;
+                const unsigned at = third & 0x3FU;
+                EXPECT_EQ((t.left_out[at] & bit) != 0, !own) << std::hex << "U+" << cp;
+                EXPECT_EQ((t.joins[at] & bit) != 0, joins) << std::hex << "U+" << cp;
                 left_out += own ? 0 : 1;
             }
         }
