@@ -93,16 +93,38 @@ STR_SLICE_KERNEL_TARGET inline __m256i table(const uint8_t *entries) {
     return _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i *>(entries)));
 }
 
+// The UTF-8 check's tables, built once before a walk's loop and held in
+// registers through it, as the AVX-512 kernel's Splats: GCC hoisted them out
+// of the loop of forward_blocks, or built them at every block (12 % slower),
+// as the code around the loop changed.
+struct Splats {
+    __m256i previous_high;
+    __m256i previous_low;
+    __m256i high;
+};
+STR_SLICE_KERNEL_TARGET inline Splats splats() {
+    return {table(lookup::kPreviousHigh), table(lookup::kPreviousLow), table(lookup::kHigh)};
+}
+STR_SLICE_KERNEL_TARGET inline void in_vector_register(__m256i &v) {
+    __asm__("" : "+x"(v));
+}
+STR_SLICE_KERNEL_TARGET inline void hold_checks(Splats &s) {
+    in_vector_register(s.previous_high);
+    in_vector_register(s.previous_low);
+    in_vector_register(s.high);
+}
+STR_SLICE_KERNEL_TARGET inline void hold_plain(Splats &) {}
+
 // The error classes of 32 bytes x, zero where they are right, with the bytes
 // one, two and three back in b1, b2 and b3.
-STR_SLICE_KERNEL_TARGET inline __m256i errors(__m256i b1, __m256i b2, __m256i b3, __m256i x) {
+STR_SLICE_KERNEL_TARGET inline __m256i errors(__m256i b1, __m256i b2, __m256i b3, __m256i x,
+                                              const Splats &s) {
     const __m256i nibble = splat<0x0F>();
-    const __m256i previous_high = _mm256_shuffle_epi8(
-        table(lookup::kPreviousHigh), _mm256_and_si256(_mm256_srli_epi16(b1, 4), nibble));
-    const __m256i previous_low =
-        _mm256_shuffle_epi8(table(lookup::kPreviousLow), _mm256_and_si256(b1, nibble));
-    const __m256i high = _mm256_shuffle_epi8(table(lookup::kHigh),
-                                             _mm256_and_si256(_mm256_srli_epi16(x, 4), nibble));
+    const __m256i previous_high =
+        _mm256_shuffle_epi8(s.previous_high, _mm256_and_si256(_mm256_srli_epi16(b1, 4), nibble));
+    const __m256i previous_low = _mm256_shuffle_epi8(s.previous_low, _mm256_and_si256(b1, nibble));
+    const __m256i high =
+        _mm256_shuffle_epi8(s.high, _mm256_and_si256(_mm256_srli_epi16(x, 4), nibble));
     const __m256i classes = _mm256_and_si256(_mm256_and_si256(previous_high, previous_low), high);
     const __m256i third = _mm256_subs_epu8(b2, splat<lookup::kThirdByteBias>());
     const __m256i fourth = _mm256_subs_epu8(b3, splat<lookup::kFourthByteBias>());
@@ -111,14 +133,24 @@ STR_SLICE_KERNEL_TARGET inline __m256i errors(__m256i b1, __m256i b2, __m256i b3
     return _mm256_xor_si256(classes, wanted);
 }
 
-// The same for the 32 bytes at p.
-STR_SLICE_KERNEL_TARGET inline __m256i errors(const unsigned char *p, __m256i x) {
-    return errors(load32(p - 1), load32(p - 2), load32(p - 3), x);
+STR_SLICE_KERNEL_TARGET inline __m256i errors(__m256i b1, __m256i b2, __m256i b3, __m256i x) {
+    return errors(b1, b2, b3, x, splats());
 }
 
-STR_SLICE_KERNEL_TARGET inline bool ill_formed(const unsigned char *p, const Block &x) {
-    const __m256i wrong = _mm256_or_si256(errors(p, x.low), errors(p + 32, x.high));
+STR_SLICE_KERNEL_TARGET inline bool ill_formed(const unsigned char *p, const Block &x,
+                                               const Splats &s) {
+    const __m256i wrong =
+        _mm256_or_si256(errors(load32(p - 1), load32(p - 2), load32(p - 3), x.low, s),
+                        errors(load32(p + 31), load32(p + 30), load32(p + 29), x.high, s));
     return _mm256_testz_si256(wrong, wrong) == 0;
+}
+
+STR_SLICE_KERNEL_TARGET inline bool plain_ascii(const Block &x, const Splats &) {
+    return plain_ascii(x);
+}
+
+STR_SLICE_KERNEL_TARGET inline unsigned continuations(const Block &x, const Splats &) {
+    return continuations(x);
 }
 
 // All ones where x lies in [first, first + span].
@@ -383,11 +415,18 @@ __attribute__((always_inline)) STR_SLICE_KERNEL_TARGET inline bool plain_joined(
     return true;
 }
 
+__attribute__((always_inline)) STR_SLICE_KERNEL_TARGET inline bool plain_joined(
+    const unsigned char *p, const Block &x, const Splats &, uint64_t &joined) {
+    return plain_joined(p, x, joined);
+}
+
+#define STR_SLICE_KERNEL_SPLATS 1
 #define STR_SLICE_KERNEL_PLAIN 1
 #define STR_SLICE_KERNEL_WINDOW 1
 #include "block_walk.inc"
 #undef STR_SLICE_KERNEL_WINDOW
 #undef STR_SLICE_KERNEL_PLAIN
+#undef STR_SLICE_KERNEL_SPLATS
 
 // The steps below a block: 32 and 16 bytes checked by the same tables, where
 // the portable vectors' comparisons cost several times as much. A 16-byte

@@ -28,21 +28,105 @@ STR_SLICE_KERNEL_TARGET inline bool all_ascii(const Block &x) {
     return _mm512_movepi8_mask(x) == 0;
 }
 
-STR_SLICE_KERNEL_TARGET inline bool plain_ascii(const Block &x) {
-    return (_mm512_movepi8_mask(x) | _mm512_cmpeq_epi8_mask(x, _mm512_set1_epi8(0x0D))) == 0;
-}
-
-STR_SLICE_KERNEL_TARGET inline unsigned continuations(const Block &x) {
-    // Signed, 80 to BF are the bytes below C0.
-    const __mmask64 below = _mm512_cmplt_epi8_mask(x, _mm512_set1_epi8(static_cast<char>(0xC0)));
-    return static_cast<unsigned>(__builtin_popcountll(below));
-}
-
 // 16 entries, aligned to 16 bytes, in every 128-bit lane.
 STR_SLICE_KERNEL_TARGET inline __m512i table(const uint8_t *entries) {
     // The zero-masking form: GCC 12 warns of the plain one's undefined source.
     return _mm512_maskz_broadcast_i32x4(static_cast<__mmask16>(0xFFFF),
                                         _mm_load_si128(reinterpret_cast<const __m128i *>(entries)));
+}
+
+alignas(16) constexpr uint8_t kBitOf[16] = {1, 2, 4, 8, 16, 32, 64, 128,
+                                            1, 2, 4, 8, 16, 32, 64, 128};
+
+alignas(64) constexpr uint8_t kNextByte[64] = {
+    1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22,
+    23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44,
+    45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63, 0};
+
+// The vectors the block steps compare with and look up in, built once by
+// splats() before a walk's loop and held in registers through it
+// (hold_checks, hold_plain). Built by each step, GCC builds them anew at
+// each use inside the loop, an instruction or two each: a fifth of the
+// plain blocks' time on Zen 5.
+struct Splats {
+    // The UTF-8 check's.
+    __m512i nibble;
+    __m512i previous_high;
+    __m512i previous_low;
+    __m512i high;
+    __m512i third_bias;
+    __m512i fourth_bias;
+    __m512i top_bit;
+    __m512i lead_least;  // C0, the least lead of two bytes or more
+    // The plain steps'.
+    __m512i cr;
+    __m512i partial_high;
+    __m512i partial_low;
+    __m512i eight;
+    __m512i minus_one;
+    __m512i two;
+    __m512i four;
+    __m512i place_lead;  // F8: the lead's bits of a character's place
+    __m512i seven;
+    __m512i bit_of;
+    __m512i space;  // 20 and 7F: the ASCII controls' bounds
+    __m512i del;
+};
+
+STR_SLICE_KERNEL_TARGET inline Splats splats() {
+    Splats s;
+    s.nibble = _mm512_set1_epi8(0x0F);
+    s.previous_high = table(lookup::kPreviousHigh);
+    s.previous_low = table(lookup::kPreviousLow);
+    s.high = table(lookup::kHigh);
+    s.third_bias = _mm512_set1_epi8(lookup::kThirdByteBias);
+    s.fourth_bias = _mm512_set1_epi8(lookup::kFourthByteBias);
+    s.top_bit = _mm512_set1_epi8(static_cast<char>(0x80));
+    s.lead_least = _mm512_set1_epi8(static_cast<char>(0xC0));
+    s.cr = _mm512_set1_epi8(0x0D);
+    s.partial_high = table(kGraphemePlainLeads.partial_high);
+    s.partial_low = table(kGraphemePlainLeads.partial_low);
+    s.eight = _mm512_set1_epi8(8);
+    s.minus_one = _mm512_set1_epi8(-1);
+    s.two = _mm512_set1_epi8(2);
+    s.four = _mm512_set1_epi8(4);
+    s.place_lead = _mm512_set1_epi8(static_cast<char>(0xF8));
+    s.seven = _mm512_set1_epi8(7);
+    s.bit_of = table(kBitOf);
+    s.space = _mm512_set1_epi8(0x20);
+    s.del = _mm512_set1_epi8(0x7F);
+    return s;
+}
+
+// An empty asm that takes a vector and gives it back changed, for all GCC
+// knows: it can no longer build the value anew where it is used, and keeps
+// it.
+STR_SLICE_KERNEL_TARGET inline void in_vector_register(__m512i &v) {
+    __asm__("" : "+v"(v));
+}
+template <class... Vectors>
+STR_SLICE_KERNEL_TARGET inline void in_vector_registers(Vectors &...v) {
+    (in_vector_register(v), ...);
+}
+
+STR_SLICE_KERNEL_TARGET inline void hold_checks(Splats &s) {
+    in_vector_registers(s.nibble, s.previous_high, s.previous_low, s.high, s.third_bias,
+                        s.fourth_bias, s.top_bit, s.lead_least);
+}
+
+STR_SLICE_KERNEL_TARGET inline void hold_plain(Splats &s) {
+    in_vector_registers(s.cr, s.partial_high, s.partial_low, s.eight, s.minus_one, s.two, s.four,
+                        s.place_lead, s.seven, s.bit_of, s.space, s.del);
+}
+
+STR_SLICE_KERNEL_TARGET inline bool plain_ascii(const Block &x, const Splats &s) {
+    return (_mm512_movepi8_mask(x) | _mm512_cmpeq_epi8_mask(x, s.cr)) == 0;
+}
+
+STR_SLICE_KERNEL_TARGET inline unsigned continuations(const Block &x, const Splats &s) {
+    // Signed, 80 to BF are the bytes below C0.
+    const __mmask64 below = _mm512_cmplt_epi8_mask(x, s.lead_least);
+    return static_cast<unsigned>(__builtin_popcountll(below));
 }
 
 // Whether every byte of v is 0: by a compare, which Zen 5 runs about three
@@ -54,39 +138,40 @@ STR_SLICE_KERNEL_TARGET inline bool all_zero(__m512i v) {
 // Where the bytes of x break a character (not 0), the bytes before each of
 // its own one, two and three back in before1 to before3.
 STR_SLICE_KERNEL_TARGET inline __m512i errors_after(const Block &x, __m512i before1,
-                                                    __m512i before2, __m512i before3) {
-    const __m512i nibble = _mm512_set1_epi8(0x0F);
+                                                    __m512i before2, __m512i before3,
+                                                    const Splats &s) {
     const __m512i previous_high = _mm512_shuffle_epi8(
-        table(lookup::kPreviousHigh), _mm512_and_si512(_mm512_srli_epi16(before1, 4), nibble));
+        s.previous_high, _mm512_and_si512(_mm512_srli_epi16(before1, 4), s.nibble));
     const __m512i previous_low =
-        _mm512_shuffle_epi8(table(lookup::kPreviousLow), _mm512_and_si512(before1, nibble));
-    const __m512i high = _mm512_shuffle_epi8(table(lookup::kHigh),
-                                             _mm512_and_si512(_mm512_srli_epi16(x, 4), nibble));
+        _mm512_shuffle_epi8(s.previous_low, _mm512_and_si512(before1, s.nibble));
+    const __m512i high =
+        _mm512_shuffle_epi8(s.high, _mm512_and_si512(_mm512_srli_epi16(x, 4), s.nibble));
     const __m512i classes = _mm512_and_si512(_mm512_and_si512(previous_high, previous_low), high);
-    const __m512i third = _mm512_subs_epu8(before2, _mm512_set1_epi8(lookup::kThirdByteBias));
-    const __m512i fourth = _mm512_subs_epu8(before3, _mm512_set1_epi8(lookup::kFourthByteBias));
-    const __m512i wanted =
-        _mm512_and_si512(_mm512_or_si512(third, fourth), _mm512_set1_epi8(static_cast<char>(0x80)));
+    const __m512i third = _mm512_subs_epu8(before2, s.third_bias);
+    const __m512i fourth = _mm512_subs_epu8(before3, s.fourth_bias);
+    const __m512i wanted = _mm512_and_si512(_mm512_or_si512(third, fourth), s.top_bit);
     return _mm512_xor_si512(classes, wanted);
 }
 
 // Whether a byte of x breaks a character.
 STR_SLICE_KERNEL_TARGET inline bool ill_formed_after(const Block &x, __m512i before1,
-                                                     __m512i before2, __m512i before3) {
-    return !all_zero(errors_after(x, before1, before2, before3));
+                                                     __m512i before2, __m512i before3,
+                                                     const Splats &s) {
+    return !all_zero(errors_after(x, before1, before2, before3, s));
 }
 
 // The same where only the bytes `inside` are the text's: an error found past
 // them is a character they cut, not an error.
 STR_SLICE_KERNEL_TARGET inline bool ill_formed_within(__mmask64 inside, const Block &x,
                                                       __m512i before1, __m512i before2,
-                                                      __m512i before3) {
-    const __m512i wrong = errors_after(x, before1, before2, before3);
+                                                      __m512i before3, const Splats &s) {
+    const __m512i wrong = errors_after(x, before1, before2, before3, s);
     return _mm512_mask_test_epi8_mask(inside, wrong, wrong) != 0;
 }
 
-STR_SLICE_KERNEL_TARGET inline bool ill_formed(const unsigned char *p, const Block &x) {
-    return ill_formed_after(x, load_block(p - 1), load_block(p - 2), load_block(p - 3));
+STR_SLICE_KERNEL_TARGET inline bool ill_formed(const unsigned char *p, const Block &x,
+                                               const Splats &s) {
+    return ill_formed_after(x, load_block(p - 1), load_block(p - 2), load_block(p - 3), s);
 }
 
 // The bit of each two-byte character in a table of kGraphemeTwoByteBits, where
@@ -102,9 +187,6 @@ STR_SLICE_KERNEL_TARGET inline __mmask64 two_byte_bits(const uint8_t *bits, __m5
         two, _mm512_mask_blend_epi8(_mm512_movepi8_mask(index), low, high), bit);
 }
 
-alignas(16) constexpr uint8_t kBitOf[16] = {1, 2, 4, 8, 16, 32, 64, 128,
-                                            1, 2, 4, 8, 16, 32, 64, 128};
-
 // Where a character's bit lies in a table of 128-byte halves, by its lead
 // (in `before`) and the byte after it (in x): the byte (lead & 0x1F) << 3 |
 // (next >> 3 & 7), whose bit 7 picks the half, and the bit, next & 7.
@@ -113,10 +195,10 @@ struct BitPlace {
     __m512i bit;
 };
 
-STR_SLICE_KERNEL_TARGET inline BitPlace bit_place(__m512i before, __m512i x) {
+STR_SLICE_KERNEL_TARGET inline BitPlace bit_place(__m512i before, __m512i x, const Splats &s) {
     return {_mm512_ternarylogic_epi32(_mm512_slli_epi16(before, 3), _mm512_srli_epi16(x, 3),
-                                      _mm512_set1_epi8(static_cast<char>(0xF8)), 0xE4),
-            _mm512_shuffle_epi8(table(kBitOf), _mm512_and_si512(x, _mm512_set1_epi8(7)))};
+                                      s.place_lead, 0xE4),
+            _mm512_shuffle_epi8(s.bit_of, _mm512_and_si512(x, s.seven))};
 }
 
 STR_SLICE_KERNEL_TARGET inline __mmask64 three_byte_lead(__m512i b) {
@@ -128,11 +210,6 @@ STR_SLICE_KERNEL_TARGET inline __m512i lookup16(const uint8_t *entries, __m512i 
     return _mm512_shuffle_epi8(table(entries), index);
 }
 
-alignas(64) constexpr uint8_t kNextByte[64] = {
-    1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22,
-    23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44,
-    45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63, 0};
-
 // Byte k + 1 of x at k, 0 at 63: the bytes after each from the block
 // itself, so that nothing after it is read. The zero-masking form: GCC 12
 // warns of the plain one's undefined source.
@@ -140,10 +217,10 @@ STR_SLICE_KERNEL_TARGET inline __m512i next_bytes(const Block &x) {
     return _mm512_maskz_permutexvar_epi8(~__mmask64{0}, _mm512_load_si512(kNextByte), x);
 }
 
-// ASCII controls, before which a mark begins a cluster (GB4).
-STR_SLICE_KERNEL_TARGET inline __mmask64 controls(__m512i b) {
-    return _mm512_cmplt_epu8_mask(b, _mm512_set1_epi8(0x20)) |
-           _mm512_cmpeq_epi8_mask(b, _mm512_set1_epi8(0x7F));
+// ASCII controls, before which a mark begins a cluster (GB4): below `space`
+// (0x20), or `del` (0x7F).
+STR_SLICE_KERNEL_TARGET inline __mmask64 controls(__m512i b, __m512i space, __m512i del) {
+    return _mm512_cmplt_epu8_mask(b, space) | _mm512_cmpeq_epi8_mask(b, del);
 }
 
 // See avx2.cpp's plain_joined: the same on the whole block, with masks,
@@ -153,16 +230,15 @@ STR_SLICE_KERNEL_TARGET inline __mmask64 controls(__m512i b) {
 // at[0]), read only where they decide.
 STR_SLICE_KERNEL_TARGET inline bool plain_joined_after(const unsigned char *at, const Block &x,
                                                        __m512i before, __m512i before2,
-                                                       uint64_t &joined) {
+                                                       const Splats &s, uint64_t &joined) {
     joined = 0;
     const GraphemePlainLeads &t = kGraphemePlainLeads;
     const GraphemeExceptionBits &e = kGraphemeExceptionBits;
-    const __m512i nibble = _mm512_set1_epi8(0x0F);
-    const __m512i low = _mm512_and_si512(before, nibble);
+    const __m512i low = _mm512_and_si512(before, s.nibble);
     const __m512i partial = _mm512_and_si512(
-        _mm512_shuffle_epi8(table(t.partial_high),
-                            _mm512_and_si512(_mm512_srli_epi16(before, 4), nibble)),
-        _mm512_shuffle_epi8(table(t.partial_low), low));
+        _mm512_shuffle_epi8(s.partial_high,
+                            _mm512_and_si512(_mm512_srli_epi16(before, 4), s.nibble)),
+        _mm512_shuffle_epi8(s.partial_low, low));
     // A row's second byte ending the block before leaves its third byte to
     // this one, which judges it here.
     uint64_t first_joined = 0;
@@ -187,7 +263,7 @@ STR_SLICE_KERNEL_TARGET inline bool plain_joined_after(const unsigned char *at, 
         joined = first_joined;
         return true;
     }
-    if (_mm512_cmpge_epu8_mask(partial, _mm512_set1_epi8(8)) != 0) {
+    if (_mm512_cmpge_epu8_mask(partial, s.eight) != 0) {
         return false;  // a CR or a four-byte lead
     }
     __mmask64 marks_two = 0;
@@ -196,11 +272,11 @@ STR_SLICE_KERNEL_TARGET inline bool plain_joined_after(const unsigned char *at, 
     // others' bits are all 0). Laid out apart, so that the three-byte steps
     // below run straight on: in line, CJK, French and Thai took 6 to 10 %
     // longer, though none of them comes here.
-    const __mmask64 two = _mm512_cmplt_epu8_mask(_mm512_sub_epi8(partial, _mm512_set1_epi8(1)),
-                                                 _mm512_set1_epi8(2));  // 1 or 2
+    const __mmask64 two =
+        _mm512_cmplt_epu8_mask(_mm512_add_epi8(partial, s.minus_one), s.two);  // 1 or 2
     if (__builtin_expect(two != 0, 0)) {
         // A character's bit, by its lead and second byte.
-        const BitPlace at = bit_place(before, x);
+        const BitPlace at = bit_place(before, x, s);
         const GraphemeTwoByteBits &bits = kGraphemeTwoByteBits;
         const __mmask64 out = two_byte_bits(bits.left_out, at.index, at.bit, two);
         if (out != 0) {
@@ -210,11 +286,11 @@ STR_SLICE_KERNEL_TARGET inline bool plain_joined_after(const unsigned char *at, 
             return false;
         }
     }
-    if (_mm512_cmpeq_epi8_mask(partial, _mm512_set1_epi8(4)) != 0) {
+    if (_mm512_cmpeq_epi8_mask(partial, s.four) != 0) {
         // A row's bit, by its lead and second byte, at the second: a lead
         // E0 to EF makes an index under 128, one lookup.
         const __mmask64 leads = three_byte_lead(before);
-        const BitPlace at = bit_place(before, x);
+        const BitPlace at = bit_place(before, x, s);
         const uint8_t *own = kGraphemeThreeByteRows.own;
         const __m512i own_bytes =
             _mm512_permutex2var_epi8(_mm512_load_si512(own), at.index, _mm512_load_si512(own + 64));
@@ -261,16 +337,80 @@ STR_SLICE_KERNEL_TARGET inline bool plain_joined_after(const unsigned char *at, 
     }
     // The byte before a mark's lead: two back from a two-byte mark's last
     // byte, and from a three-byte one's second, whose last byte follows.
-    const __mmask64 begun = ~controls(before2);
+    const __mmask64 begun = ~controls(before2, s.space, s.del);
     joined |= (marks_two & begun) | (marks_three & begun) << 1;
     return true;
 }
 
 STR_SLICE_KERNEL_TARGET inline bool plain_joined(const unsigned char *p, const Block &x,
-                                                 uint64_t &joined) {
-    return plain_joined_after(p, x, load_block(p - 1), load_block(p - 2), joined);
+                                                 const Splats &s, uint64_t &joined) {
+    return plain_joined_after(p, x, load_block(p - 1), load_block(p - 2), s, joined);
 }
 
+// Each 16-byte lane of x after the 16 bytes before it: before's last lane,
+// then x's first three, so that a byte shift in each lane takes the bytes
+// before x's from x and before. The zero-masking form: GCC 12 warns of the
+// plain one's undefined source.
+STR_SLICE_KERNEL_TARGET inline __m512i lanes_before(const Block &x, __m512i before) {
+    return _mm512_maskz_alignr_epi64(static_cast<__mmask8>(0xFF), x, before, 6);
+}
+
+// The bytes one, two and three back from each of a block's, from the block
+// itself and the bytes before it, the last three of `before`, so that
+// nothing outside them is loaded.
+struct BytesBack {
+    __m512i one;
+    __m512i two;
+    __m512i three;
+};
+STR_SLICE_KERNEL_TARGET inline BytesBack bytes_back(const Block &x, __m512i before) {
+    const __m512i lanes = lanes_before(x, before);
+    return {_mm512_alignr_epi8(x, lanes, 15), _mm512_alignr_epi8(x, lanes, 14),
+            _mm512_alignr_epi8(x, lanes, 13)};
+}
+
+// A block whose last three bytes are b3, b2 and b1 (the last), NULs before.
+STR_SLICE_KERNEL_TARGET inline __m512i ending_with(unsigned char b1, unsigned char b2,
+                                                   unsigned char b3) {
+    return _mm512_maskz_set1_epi32(
+        static_cast<__mmask16>(0x8000),
+        static_cast<int>(uint32_t{b1} << 24 | uint32_t{b2} << 16 | uint32_t{b3} << 8));
+}
+
+// What a walk forward keeps for the next block: the block before it, whose
+// last byte is the next one's first one's predecessor, so that the bytes one
+// back from each of a block's are shifted in from it, not loaded from p - 1.
+// With those at p - 2 and p - 3, that made three or four loads across two
+// cache lines a block, which halved the speed of a walk over a text larger
+// than the caches (64 MiB); shifted in, all three cost the walks in the
+// caches 5 to 15 %.
+struct Carried {
+    __m512i before;
+};
+STR_SLICE_KERNEL_TARGET inline Carried carried_at(const unsigned char *p) {
+    return {ending_with(p[-1], p[-2], p[-3])};
+}
+STR_SLICE_KERNEL_TARGET inline Carried carried_from(const Block &x) {
+    return {x};
+}
+STR_SLICE_KERNEL_TARGET inline __m512i one_back(const Block &x, const Carried &c) {
+    return _mm512_alignr_epi8(x, lanes_before(x, c.before), 15);
+}
+
+STR_SLICE_KERNEL_TARGET inline bool ill_formed(const unsigned char *p, const Block &x,
+                                               const Carried &c, const Splats &s) {
+    return ill_formed_after(x, one_back(x, c), load_block(p - 2), load_block(p - 3), s);
+}
+
+STR_SLICE_KERNEL_TARGET inline bool plain_joined(const unsigned char *p, const Block &x,
+                                                 const Carried &c, const Splats &s,
+                                                 uint64_t &joined) {
+    return plain_joined_after(p, x, one_back(x, c), load_block(p - 2), s, joined);
+}
+
+#define STR_SLICE_KERNEL_SPLATS 1
+#define STR_SLICE_KERNEL_CARRIES 1
+#define STR_SLICE_KERNEL_ASKS_AHEAD 1
 #define STR_SLICE_KERNEL_PLAIN 1
 #define STR_SLICE_KERNEL_WINDOW 1
 #define STR_SLICE_KERNEL_OWN_WINDOW 1
@@ -278,37 +418,9 @@ STR_SLICE_KERNEL_TARGET inline bool plain_joined(const unsigned char *p, const B
 #undef STR_SLICE_KERNEL_OWN_WINDOW
 #undef STR_SLICE_KERNEL_WINDOW
 #undef STR_SLICE_KERNEL_PLAIN
-
-// Bytes k - 1, k - 2 and k - 3 of a block at k, from the block (its first
-// 64) and the bytes before it (the last of the next 64).
-alignas(64) constexpr uint8_t kBytesBack[3][64] = {
-    {127, 0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20,
-     21,  22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42,
-     43,  44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62},
-    {126, 127, 0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19,
-     20,  21,  22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41,
-     42,  43,  44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61},
-    {125, 126, 127, 0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18,
-     19,  20,  21,  22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40,
-     41,  42,  43,  44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60}};
-
-// The bytes one, two and three back from each of a block's, from the block
-// itself and the three bytes before it (b1 the last of them), so that
-// nothing outside the block is loaded.
-struct BytesBack {
-    __m512i one;
-    __m512i two;
-    __m512i three;
-};
-STR_SLICE_KERNEL_TARGET inline BytesBack bytes_back(const Block &x, unsigned char b1,
-                                                    unsigned char b2, unsigned char b3) {
-    const __m512i last = _mm512_maskz_set1_epi32(
-        static_cast<__mmask16>(0x8000),
-        static_cast<int>(uint32_t{b1} << 24 | uint32_t{b2} << 16 | uint32_t{b3} << 8));
-    return {_mm512_permutex2var_epi8(x, _mm512_load_si512(kBytesBack[0]), last),
-            _mm512_permutex2var_epi8(x, _mm512_load_si512(kBytesBack[1]), last),
-            _mm512_permutex2var_epi8(x, _mm512_load_si512(kBytesBack[2]), last)};
-}
+#undef STR_SLICE_KERNEL_SPLATS
+#undef STR_SLICE_KERNEL_CARRIES
+#undef STR_SLICE_KERNEL_ASKS_AHEAD
 
 // The plain blocks' test over a window, as block_walk.inc's generic one (see
 // there), read from the text itself: the w bytes at p by a masked load,
@@ -330,9 +442,10 @@ STR_SLICE_KERNEL_TARGET bool plain_forward_window(const unsigned char *&p, size_
         return true;
     }
     const Block x = _mm512_mask_loadu_epi8(_mm512_set1_epi8('a'), _bzhi_u64(~uint64_t{0}, w), p);
+    const Splats s = splats();
     // Characters of more than two bytes each (CJK, emoji) are fewer than
     // pay for the window, against the walk's own steps.
-    const auto characters = static_cast<unsigned>(w - continuations(x));
+    const auto characters = static_cast<unsigned>(w - continuations(x, s));
     if (2 * size_t{characters} < w) {
         return true;
     }
@@ -342,12 +455,12 @@ STR_SLICE_KERNEL_TARGET bool plain_forward_window(const unsigned char *&p, size_
                                    before >= 2 ? p[-2] : static_cast<unsigned char>(0),
                                    before >= 1 ? p[-1] : static_cast<unsigned char>(0), p[0]};
     const unsigned char *at = edge + 3;
-    const BytesBack back = bytes_back(x, at[-1], at[-2], at[-3]);
-    if (ill_formed_after(x, back.one, back.two, back.three)) {
+    const BytesBack back = bytes_back(x, ending_with(at[-1], at[-2], at[-3]));
+    if (ill_formed_after(x, back.one, back.two, back.three, s)) {
         return false;
     }
     uint64_t joined = 0;
-    if (!plain_joined_after(at, x, back.one, back.two, joined)) {
+    if (!plain_joined_after(at, x, back.one, back.two, s, joined)) {
         return true;
     }
     const int begun = static_cast<int>(characters) - __builtin_popcountll(joined);
@@ -381,14 +494,49 @@ struct IndicLeads {
     uint64_t leads;
     bool taken;
 };
-STR_SLICE_KERNEL_TARGET inline IndicLeads indic_leads(const Block &x) {
+
+// The vectors the Indic blocks compare with, as Splats for the plain ones.
+struct IndicSplats {
+    __m512i e0;
+    __m512i lead_least;
+    __m512i cr;
+    __m512i space;
+    __m512i del;
+    __m512i even;     // FE: a second byte's bits but the row's half
+    __m512i low_six;  // 3F
+    __m512i refused;
+    __m512i joins;
+    __m512i consonant;
+    __m512i linker;
+    __m512i extend;
+};
+STR_SLICE_KERNEL_TARGET inline IndicSplats indic_splats() {
+    IndicSplats s;
+    s.e0 = _mm512_set1_epi8(static_cast<char>(0xE0));
+    s.lead_least = _mm512_set1_epi8(static_cast<char>(0xC0));
+    s.cr = _mm512_set1_epi8('\r');
+    s.space = _mm512_set1_epi8(0x20);
+    s.del = _mm512_set1_epi8(0x7F);
+    s.even = _mm512_set1_epi8(static_cast<char>(0xFE));
+    s.low_six = _mm512_set1_epi8(0x3F);
+    s.refused = _mm512_set1_epi8(static_cast<char>(kIndicRefused));
+    s.joins = _mm512_set1_epi8(kIndicJoins);
+    s.consonant = _mm512_set1_epi8(kIndicConsonant);
+    s.linker = _mm512_set1_epi8(kIndicLinker);
+    s.extend = _mm512_set1_epi8(kIndicExtend);
+    in_vector_registers(s.e0, s.lead_least, s.cr, s.space, s.del, s.even, s.low_six, s.refused,
+                        s.joins, s.consonant, s.linker, s.extend);
+    return s;
+}
+
+STR_SLICE_KERNEL_TARGET inline IndicLeads indic_leads(const Block &x, const IndicSplats &s) {
     IndicLeads b{};
     b.ascii = ~_cvtmask64_u64(_mm512_movepi8_mask(x));
-    b.e0 = _cvtmask64_u64(_mm512_cmpeq_epi8_mask(x, _mm512_set1_epi8(static_cast<char>(0xE0))));
+    b.e0 = _cvtmask64_u64(_mm512_cmpeq_epi8_mask(x, s.e0));
     // Signed, the bytes below C0 are 80 to BF.
-    b.leads = ~_cvtmask64_u64(_mm512_cmplt_epi8_mask(x, _mm512_set1_epi8(static_cast<char>(0xC0))));
-    b.taken = (b.leads & ~b.ascii & ~b.e0) == 0 &&
-              _mm512_mask_cmpeq_epi8_mask(b.ascii, x, _mm512_set1_epi8('\r')) == 0;
+    b.leads = ~_cvtmask64_u64(_mm512_cmplt_epi8_mask(x, s.lead_least));
+    b.taken =
+        (b.leads & ~b.ascii & ~b.e0) == 0 && _mm512_mask_cmpeq_epi8_mask(b.ascii, x, s.cr) == 0;
     return b;
 }
 
@@ -412,7 +560,8 @@ struct IndicMasks {
     uint64_t extends = 0;
 };
 STR_SLICE_KERNEL_TARGET inline bool indic_masks(IndicRow &row, uint64_t e0, unsigned first_second,
-                                                __m512i second, __m512i third, IndicMasks &m) {
+                                                __m512i second, __m512i third, const IndicSplats &s,
+                                                IndicMasks &m) {
     if (!row.chosen) {
         if (first_second < 0xA4U || first_second >= 0xA4U + 2 * kGraphemeIndicRows) {
             return false;
@@ -423,24 +572,21 @@ STR_SLICE_KERNEL_TARGET inline bool indic_masks(IndicRow &row, uint64_t e0, unsi
         row.high = _mm512_load_si512(table + 64);
         row.chosen = true;
     }
-    if (_mm512_mask_cmpneq_epi8_mask(
-            e0, _mm512_and_si512(second, _mm512_set1_epi8(static_cast<char>(0xFE))), row.second) !=
-        0) {
+    if (_mm512_mask_cmpneq_epi8_mask(e0, _mm512_and_si512(second, s.even), row.second) != 0) {
         return false;  // not all in the row
     }
     // The row's 128 code points by the second byte's low bit and the third
     // byte's six.
-    const __m512i index = _mm512_ternarylogic_epi32(third, _mm512_slli_epi16(second, 6),
-                                                    _mm512_set1_epi8(0x3F), 0xE4);
+    const __m512i index =
+        _mm512_ternarylogic_epi32(third, _mm512_slli_epi16(second, 6), s.low_six, 0xE4);
     const __m512i classes = _mm512_permutex2var_epi8(row.low, index, row.high);
-    if (_mm512_mask_test_epi8_mask(e0, classes,
-                                   _mm512_set1_epi8(static_cast<char>(kIndicRefused))) != 0) {
+    if (_mm512_mask_test_epi8_mask(e0, classes, s.refused) != 0) {
         return false;
     }
-    m.joins = _mm512_mask_test_epi8_mask(e0, classes, _mm512_set1_epi8(kIndicJoins));
-    m.consonants = _mm512_mask_test_epi8_mask(e0, classes, _mm512_set1_epi8(kIndicConsonant));
-    m.linkers = _mm512_mask_test_epi8_mask(e0, classes, _mm512_set1_epi8(kIndicLinker));
-    m.extends = _mm512_mask_test_epi8_mask(e0, classes, _mm512_set1_epi8(kIndicExtend));
+    m.joins = _mm512_mask_test_epi8_mask(e0, classes, s.joins);
+    m.consonants = _mm512_mask_test_epi8_mask(e0, classes, s.consonant);
+    m.linkers = _mm512_mask_test_epi8_mask(e0, classes, s.linker);
+    m.extends = _mm512_mask_test_epi8_mask(e0, classes, s.extend);
     return true;
 }
 
@@ -556,9 +702,11 @@ STR_SLICE_KERNEL_TARGET bool indic_forward_blocks(const unsigned char *&p,
     uint64_t last_ends = 0;
     uint64_t last_begun = 0;
     constexpr uint64_t kWanted = kKernelBlock + 2;
+    const IndicSplats s = indic_splats();
     while (n >= kWanted && static_cast<size_t>(limit - p) >= kWanted) {
+        ask_ahead(p, limit);
         const Block x = load_block(p);
-        const IndicLeads at_x = indic_leads(x);
+        const IndicLeads at_x = indic_leads(x, s);
         if (!at_x.taken) {
             break;  // another script, or a CR, which may join what follows
         }
@@ -574,10 +722,11 @@ STR_SLICE_KERNEL_TARGET bool indic_forward_blocks(const unsigned char *&p,
         continued = e0 >> 62 | e0 >> 63;
         IndicMasks m;
         if (e0 != 0 && !indic_masks(row, e0, p[__builtin_ctzll(e0) + 1], load_block(p + 1),
-                                    load_block(p + 2), m)) {
+                                    load_block(p + 2), s, m)) {
             break;
         }
-        const IndicBits b = indic_bits(m, at_x.ascii & _cvtmask64_u64(controls(x)), leads);
+        const IndicBits b =
+            indic_bits(m, at_x.ascii & _cvtmask64_u64(controls(x, s.space, s.del)), leads);
         const unsigned top = static_cast<unsigned>(__builtin_popcountll(leads)) - 1;
         const uint64_t all = (uint64_t{2} << top) - 1;
         const IndicRuns r = indic_runs(b, in);
@@ -629,8 +778,9 @@ struct IndicBack {
 // code point of class `after`) may cut no character there.
 STR_SLICE_KERNEL_TARGET inline int indic_back_block(IndicRow &row, const unsigned char *at,
                                                     const Block &x, __m512i second, __m512i third,
-                                                    bool at_end, unsigned after, IndicBack &k) {
-    const IndicLeads at_x = indic_leads(x);
+                                                    bool at_end, unsigned after,
+                                                    const IndicSplats &s, IndicBack &k) {
+    const IndicLeads at_x = indic_leads(x, s);
     if (!at_x.taken || ~at_x.leads == 0 || ~at_x.ascii == 0) {
         return 0;
     }
@@ -644,10 +794,10 @@ STR_SLICE_KERNEL_TARGET inline int indic_back_block(IndicRow &row, const unsigne
         return -1;
     }
     IndicMasks m;
-    if (e0 != 0 && !indic_masks(row, e0, at[__builtin_ctzll(e0) + 1], second, third, m)) {
+    if (e0 != 0 && !indic_masks(row, e0, at[__builtin_ctzll(e0) + 1], second, third, s, m)) {
         return 0;
     }
-    k.b = indic_bits(m, at_x.ascii & _cvtmask64_u64(controls(x)), leads);
+    k.b = indic_bits(m, at_x.ascii & _cvtmask64_u64(controls(x, s.space, s.del)), leads);
     // Below 64, as a byte of the block is no lead.
     k.count = static_cast<unsigned>(__builtin_popcountll(leads));
     const uint64_t outside = ((uint64_t{1} << k.count) - 1) & ~k.b.runs;
@@ -672,15 +822,16 @@ STR_SLICE_KERNEL_TARGET inline int indic_back_block(IndicRow &row, const unsigne
 struct IndicBlocksBack {
     using Back = IndicBack;
     IndicRow row{};
+    IndicSplats s = indic_splats();
 
     STR_SLICE_KERNEL_TARGET int last(const unsigned char *at, unsigned after, IndicBack &k) {
         const Block x = load_block(at);
         const __m512i second = next_bytes(x);
-        return indic_back_block(row, at, x, second, next_bytes(second), true, after, k);
+        return indic_back_block(row, at, x, second, next_bytes(second), true, after, s, k);
     }
     STR_SLICE_KERNEL_TARGET int block(const unsigned char *at, IndicBack &k) {
         return indic_back_block(row, at, load_block(at), load_block(at + 1), load_block(at + 2),
-                                false, 0, k);
+                                false, 0, s, k);
     }
     STR_SLICE_KERNEL_TARGET static uint64_t up_to_anchor(const IndicBack &k,
                                                          const IndicBack &before) {
@@ -707,19 +858,63 @@ STR_SLICE_KERNEL_TARGET bool indic_backward_blocks(const unsigned char *first,
 struct Pictographs {
     __m512i bits[8];
 };
+
+// The vectors the emoji blocks compare with, as Splats for the plain ones.
+struct EmojiSplats {
+    __m512i lead_least;
+    __m512i f0;
+    __m512i e2;
+    __m512i ef;
+    __m512i cr;
+    __m512i space;
+    __m512i del;
+    __m512i nibble;
+    __m512i second;  // kEmojiSecond's
+    __m512i third;   // kEmojiThird's
+    __m512i place;   // 78: the third byte's bits of a pictograph's place
+    __m512i odd;     // 10 and 20: the third byte's bits of its quarter
+    __m512i upper;
+    __m512i seven;
+    __m512i bit_of;
+    __m512i skin_tone_row;
+};
+STR_SLICE_KERNEL_TARGET inline EmojiSplats emoji_splats() {
+    EmojiSplats s;
+    s.lead_least = _mm512_set1_epi8(static_cast<char>(0xC0));
+    s.f0 = _mm512_set1_epi8(static_cast<char>(0xF0));
+    s.e2 = _mm512_set1_epi8(static_cast<char>(0xE2));
+    s.ef = _mm512_set1_epi8(static_cast<char>(0xEF));
+    s.cr = _mm512_set1_epi8('\r');
+    s.space = _mm512_set1_epi8(0x20);
+    s.del = _mm512_set1_epi8(0x7F);
+    s.nibble = _mm512_set1_epi8(0x0F);
+    s.second = table(kEmojiSecond);
+    s.third = table(kEmojiThird);
+    s.place = _mm512_set1_epi8(0x78);
+    s.odd = _mm512_set1_epi8(0x10);
+    s.upper = _mm512_set1_epi8(0x20);
+    s.seven = _mm512_set1_epi8(7);
+    s.bit_of = table(kBitOf);
+    s.skin_tone_row = _mm512_set1_epi8(kSkinToneRowBit);
+    in_vector_registers(s.lead_least, s.f0, s.e2, s.ef, s.cr, s.space, s.del, s.nibble, s.second,
+                        s.third, s.place, s.odd, s.upper, s.seven, s.bit_of, s.skin_tone_row);
+    return s;
+}
+
 STR_SLICE_KERNEL_TARGET inline uint64_t pictographs_at(const Pictographs &t, uint64_t f0,
-                                                       __m512i third, __m512i fourth) {
-    const __m512i index = _mm512_ternarylogic_epi32(
-        _mm512_slli_epi16(third, 3), _mm512_srli_epi16(fourth, 3), _mm512_set1_epi8(0x78), 0xE4);
+                                                       __m512i third, __m512i fourth,
+                                                       const EmojiSplats &s) {
+    const __m512i index = _mm512_ternarylogic_epi32(_mm512_slli_epi16(third, 3),
+                                                    _mm512_srli_epi16(fourth, 3), s.place, 0xE4);
     const __m512i q0 = _mm512_permutex2var_epi8(t.bits[0], index, t.bits[1]);
     const __m512i q1 = _mm512_permutex2var_epi8(t.bits[2], index, t.bits[3]);
     const __m512i q2 = _mm512_permutex2var_epi8(t.bits[4], index, t.bits[5]);
     const __m512i q3 = _mm512_permutex2var_epi8(t.bits[6], index, t.bits[7]);
-    const __mmask64 odd = _mm512_test_epi8_mask(third, _mm512_set1_epi8(0x10));
-    const __mmask64 upper = _mm512_test_epi8_mask(third, _mm512_set1_epi8(0x20));
+    const __mmask64 odd = _mm512_test_epi8_mask(third, s.odd);
+    const __mmask64 upper = _mm512_test_epi8_mask(third, s.upper);
     const __m512i bytes = _mm512_mask_blend_epi8(upper, _mm512_mask_blend_epi8(odd, q0, q1),
                                                  _mm512_mask_blend_epi8(odd, q2, q3));
-    const __m512i bit = lookup16(kBitOf, _mm512_and_si512(fourth, _mm512_set1_epi8(7)));
+    const __m512i bit = _mm512_shuffle_epi8(s.bit_of, _mm512_and_si512(fourth, s.seven));
     return _cvtmask64_u64(_mm512_mask_test_epi8_mask(f0, bytes, bit));
 }
 
@@ -734,21 +929,17 @@ struct EmojiLeads {
     uint64_t e2;
     bool taken;
 };
-STR_SLICE_KERNEL_TARGET inline EmojiLeads emoji_leads(const Block &x) {
+STR_SLICE_KERNEL_TARGET inline EmojiLeads emoji_leads(const Block &x, const EmojiSplats &s) {
     uint64_t ascii = ~_cvtmask64_u64(_mm512_movepi8_mask(x));
     // Signed, the bytes below C0 are 80 to BF.
-    uint64_t leads =
-        ~_cvtmask64_u64(_mm512_cmplt_epi8_mask(x, _mm512_set1_epi8(static_cast<char>(0xC0))));
-    uint64_t f0 =
-        _cvtmask64_u64(_mm512_cmpeq_epi8_mask(x, _mm512_set1_epi8(static_cast<char>(0xF0))));
-    uint64_t e2 =
-        _cvtmask64_u64(_mm512_cmpeq_epi8_mask(x, _mm512_set1_epi8(static_cast<char>(0xE2))));
-    uint64_t ef =
-        _cvtmask64_u64(_mm512_cmpeq_epi8_mask(x, _mm512_set1_epi8(static_cast<char>(0xEF))));
+    uint64_t leads = ~_cvtmask64_u64(_mm512_cmplt_epi8_mask(x, s.lead_least));
+    uint64_t f0 = _cvtmask64_u64(_mm512_cmpeq_epi8_mask(x, s.f0));
+    uint64_t e2 = _cvtmask64_u64(_mm512_cmpeq_epi8_mask(x, s.e2));
+    uint64_t ef = _cvtmask64_u64(_mm512_cmpeq_epi8_mask(x, s.ef));
     general_registers(ascii, leads, f0, e2, ef);
     const uint64_t three = e2 | ef;
-    const bool taken = (leads & ~ascii & ~f0 & ~three) == 0 &&
-                       _mm512_mask_cmpeq_epi8_mask(ascii, x, _mm512_set1_epi8('\r')) == 0;
+    const bool taken =
+        (leads & ~ascii & ~f0 & ~three) == 0 && _mm512_mask_cmpeq_epi8_mask(ascii, x, s.cr) == 0;
     return {ascii, leads, f0, three, e2, taken};
 }
 
@@ -764,12 +955,13 @@ struct EmojiAt {
 };
 STR_SLICE_KERNEL_TARGET inline bool emoji_at(const EmojiLeads &l, const Block &x, __m512i second,
                                              __m512i third, __m512i fourth, Pictographs &bitmap,
-                                             bool &loaded, EmojiAt &at) {
+                                             bool &loaded, const EmojiSplats &s, EmojiAt &at) {
     // The bytes each lead must be followed by, by its low nibble: F0 9F,
     // E2 80 8D (ZWJ), EF B8 8F (VS16).
-    const __m512i low = _mm512_and_si512(x, _mm512_set1_epi8(0x0F));
-    if (_mm512_mask_cmpneq_epi8_mask(l.f0 | l.three, second, lookup16(kEmojiSecond, low)) != 0 ||
-        _mm512_mask_cmpneq_epi8_mask(l.three, third, lookup16(kEmojiThird, low)) != 0) {
+    const __m512i low = _mm512_and_si512(x, s.nibble);
+    if (_mm512_mask_cmpneq_epi8_mask(l.f0 | l.three, second, _mm512_shuffle_epi8(s.second, low)) !=
+            0 ||
+        _mm512_mask_cmpneq_epi8_mask(l.three, third, _mm512_shuffle_epi8(s.third, low)) != 0) {
         return false;
     }
     at.zwjs = l.e2;
@@ -781,15 +973,15 @@ STR_SLICE_KERNEL_TARGET inline bool emoji_at(const EmojiLeads &l, const Block &x
             }
             loaded = true;
         }
-        at.pictographs = pictographs_at(bitmap, l.f0, third, fourth);
+        at.pictographs = pictographs_at(bitmap, l.f0, third, fourth, s);
         // The rows of the regional indicators and the skin tones, from the
         // fourth byte their ranges begin at (C0, which no fourth byte
         // reaches, for every other row).
         const __m512i first = _mm512_maskz_permutexvar_epi8(~__mmask64{0}, third,
                                                             _mm512_load_si512(kEmojiRanged.first));
         const uint64_t ranged = _cvtmask64_u64(_mm512_mask_cmpge_epu8_mask(l.f0, fourth, first));
-        const uint64_t skin = _cvtmask64_u64(
-            _mm512_mask_test_epi8_mask(ranged, third, _mm512_set1_epi8(kSkinToneRowBit)));
+        const uint64_t skin =
+            _cvtmask64_u64(_mm512_mask_test_epi8_mask(ranged, third, s.skin_tone_row));
         at.flags = ranged & ~skin;
         at.marks |= skin;
     }
@@ -861,9 +1053,6 @@ STR_SLICE_KERNEL_TARGET inline EmojiCarry emoji_carry(const EmojiBits &b, const 
             b.flags >> top & ~(j.second_half >> top) & 1U};
 }
 
-// How far ahead the forward blocks of emoji ask for the text (see below).
-constexpr size_t kEmojiAhead = 16 * kKernelBlock;
-
 // Blocks of emoji sequences: ASCII but CR, the code points of emoji's block
 // (F0 9F), ZWJ and VS16, each code point's class gathered into one bit a
 // code point in text order, as for Indic text. A block owns the code points
@@ -885,16 +1074,11 @@ STR_SLICE_KERNEL_TARGET bool emoji_forward_blocks(const unsigned char *&p,
     uint64_t last_ends = 0;
     uint64_t last_begun = 0;
     constexpr uint64_t kWanted = kKernelBlock + 3;
+    const EmojiSplats s = emoji_splats();
     while (n >= kWanted && static_cast<size_t>(limit - p) >= kWanted) {
-        // The hardware's own prefetching falls behind these blocks once the
-        // text outgrows the caches (64 MiB took half as long again a byte as
-        // 1 MiB): a hint 16 blocks ahead, which never faults, and none past
-        // the text.
-        if (static_cast<size_t>(limit - p) > kEmojiAhead) {
-            __builtin_prefetch(p + kEmojiAhead);
-        }
+        ask_ahead(p, limit);  // see block_walk.inc
         const Block x = load_block(p);
-        const EmojiLeads l = emoji_leads(x);
+        const EmojiLeads l = emoji_leads(x, s);
         if (!l.taken) {
             break;  // another character, or a CR, which may join what follows
         }
@@ -907,11 +1091,12 @@ STR_SLICE_KERNEL_TARGET bool emoji_forward_blocks(const unsigned char *&p,
         }
         EmojiAt at;
         if ((l.f0 | l.three) != 0 && !emoji_at(l, x, load_block(p + 1), load_block(p + 2),
-                                               load_block(p + 3), bitmap, loaded, at)) {
+                                               load_block(p + 3), bitmap, loaded, s, at)) {
             break;  // other three- or four-byte characters
         }
         continued = l.f0 >> 61 | l.f0 >> 62 | l.f0 >> 63 | l.three >> 62 | l.three >> 63;
-        const EmojiBits b = emoji_bits(at, l.leads, l.ascii & _cvtmask64_u64(controls(x)));
+        const EmojiBits b =
+            emoji_bits(at, l.leads, l.ascii & _cvtmask64_u64(controls(x, s.space, s.del)));
         const unsigned top = static_cast<unsigned>(__builtin_popcountll(l.leads)) - 1;
         const uint64_t all = (uint64_t{2} << top) - 1;
         const EmojiJoins j = emoji_joins(b, in);
@@ -952,8 +1137,8 @@ struct EmojiBack {
 STR_SLICE_KERNEL_TARGET inline int emoji_back_block(const Block &x, __m512i second, __m512i third,
                                                     __m512i fourth, bool at_end, unsigned after,
                                                     Pictographs &bitmap, bool &loaded,
-                                                    EmojiBack &k) {
-    const EmojiLeads l = emoji_leads(x);
+                                                    const EmojiSplats &s, EmojiBack &k) {
+    const EmojiLeads l = emoji_leads(x, s);
     if (!l.taken || ~l.ascii == 0 || ~l.leads == 0) {
         return 0;  // another character, a CR, or ASCII alone but for a lead at its end
     }
@@ -966,10 +1151,10 @@ STR_SLICE_KERNEL_TARGET inline int emoji_back_block(const Block &x, __m512i seco
         return -1;
     }
     EmojiAt a;
-    if (!emoji_at(l, x, second, third, fourth, bitmap, loaded, a)) {
+    if (!emoji_at(l, x, second, third, fourth, bitmap, loaded, s, a)) {
         return 0;  // other three- or four-byte characters
     }
-    k.b = emoji_bits(a, l.leads, l.ascii & _cvtmask64_u64(controls(x)));
+    k.b = emoji_bits(a, l.leads, l.ascii & _cvtmask64_u64(controls(x, s.space, s.del)));
     // Below 64, as a byte of the block is no lead.
     k.count = static_cast<unsigned>(__builtin_popcountll(l.leads));
     const uint64_t anchors = ((uint64_t{1} << k.count) - 1) & ~(k.b.marks | k.b.zwjs | k.b.flags);
@@ -996,17 +1181,18 @@ struct EmojiBlocksBack {
     using Back = EmojiBack;
     Pictographs bitmap{};
     bool loaded = false;
+    EmojiSplats s = emoji_splats();
 
     STR_SLICE_KERNEL_TARGET int last(const unsigned char *at, unsigned after, EmojiBack &k) {
         const Block x = load_block(at);
         const __m512i second = next_bytes(x);
         const __m512i third = next_bytes(second);
-        return emoji_back_block(x, second, third, next_bytes(third), true, after, bitmap, loaded,
+        return emoji_back_block(x, second, third, next_bytes(third), true, after, bitmap, loaded, s,
                                 k);
     }
     STR_SLICE_KERNEL_TARGET int block(const unsigned char *at, EmojiBack &k) {
         return emoji_back_block(load_block(at), load_block(at + 1), load_block(at + 2),
-                                load_block(at + 3), false, 0, bitmap, loaded, k);
+                                load_block(at + 3), false, 0, bitmap, loaded, s, k);
     }
     STR_SLICE_KERNEL_TARGET static uint64_t up_to_anchor(const EmojiBack &k,
                                                          const EmojiBack &before) {
@@ -1047,14 +1233,16 @@ STR_SLICE_KERNEL_TARGET bool forward_steps(const unsigned char *&p, const unsign
             n -= w;
             continue;
         }
-        const BytesBack back = bytes_back(x, p[-1], p[-2], p[-3]);
-        if (ill_formed_within(inside, x, back.one, back.two, back.three)) {
+        // Built here, not before the loop, so that ASCII builds none.
+        const Splats s = splats();
+        const BytesBack back = bytes_back(x, ending_with(p[-1], p[-2], p[-3]));
+        if (ill_formed_within(inside, x, back.one, back.two, back.three, s)) {
             return false;
         }
         const unsigned char *end = p + w;
         uint64_t cut = 0;
         give_back_unfinished(end, cut);
-        n -= w - continuations(x) - cut;
+        n -= w - continuations(x, s) - cut;
         p = end;
     }
     return true;

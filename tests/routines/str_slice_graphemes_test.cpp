@@ -474,6 +474,32 @@ TEST(StrSliceGraphemes, PropertiesInsideLongRunsOfEachScript) {
     }
 }
 
+// A block after a run of ASCII blocks is checked with the bytes before it,
+// ASCII, not with the last block before the run: a mark right after a
+// control that ends the run begins a cluster (GB4), at every offset, so that
+// some block begins with it wherever the buffer lies.
+TEST(StrSliceGraphemes, AMarkAfterAControlThatEndsAnAsciiRun) {
+    for (const char32_t control : {U'\n', U'\x01'}) {
+        for (size_t run = 60; run <= 200; run++) {
+            std::vector<ModelChar> s(80, known(0x00E9));
+            s.insert(s.end(), run, known(U'a'));
+            s.push_back(known(control));
+            s.push_back(known(0x0301));
+            s.insert(s.end(), 100, known(U'a'));
+            const std::string text = model_encode(s);
+            const std::vector<size_t> starts = model_cluster_starts(s);
+            const auto n = static_cast<int64_t>(starts.size() - 1);
+            const ExactBuffer buf(text);
+            const std::string what = "U+0301 after U+" +
+                                     std::to_string(static_cast<uint32_t>(control)) + " after " +
+                                     std::to_string(run) + " letters";
+            for (const Request &r : {Request{0, n}, Request{0, n - 50}, Request{-n, -1}}) {
+                expect_model_spans(text, buf, starts, r, what);
+            }
+        }
+    }
+}
+
 // Short runs of the scripts whose clusters take two bytes or less, which
 // the walks take by windows over the bytes the wanted clusters take at least:
 // the first clusters of a short walk, and the last ones after whole blocks;
