@@ -382,8 +382,9 @@ STR_SLICE_KERNEL_TARGET inline __m512i ending_with(unsigned char b1, unsigned ch
 // back from each of a block's are shifted in from it, not loaded from p - 1.
 // With those at p - 2 and p - 3, that made three or four loads across two
 // cache lines a block, which halved the speed of a walk over a text larger
-// than the caches (64 MiB); shifted in, all three cost the walks in the
-// caches 5 to 15 %.
+// than the caches (64 MiB). The shifts cost the walks in the caches what the
+// loads did not (13 to 17 % for this one, 20 to 25 % for all three), so the
+// other two stay loads, which the memory keeps up with.
 struct Carried {
     __m512i before;
 };
