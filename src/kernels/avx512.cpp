@@ -101,7 +101,11 @@ STR_SLICE_KERNEL_TARGET inline Splats splats() {
 // An empty asm that takes a vector and gives it back changed, for all GCC
 // knows: it can no longer build the value anew where it is used, and keeps
 // it.
-STR_SLICE_KERNEL_TARGET inline void in_vector_register(__m512i &v) {
+// The vectors' own type throughout: deduced, the type loses __m512i's
+// alignment on some targets (Clang for Darwin), and a reference to __m512i
+// taken from it warns.
+template <class Vector>
+STR_SLICE_KERNEL_TARGET inline void in_vector_register(Vector &v) {
     __asm__("" : "+v"(v));
 }
 template <class... Vectors>
