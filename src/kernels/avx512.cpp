@@ -841,11 +841,19 @@ struct IndicBlocksBack {
     STR_SLICE_KERNEL_TARGET static uint64_t up_to_anchor(const IndicBack &k,
                                                          const IndicBack &before) {
         const IndicCarry in = indic_carry(before.b, before.r, before.count - 1);
-        // Where the anchor is the first code point, that alone, whose join
-        // the carry decides: no runs to follow.
-        const uint64_t conjunct = k.anchor != 0 ? indic_runs(k.b, in).conjunct : 0;
-        return static_cast<uint64_t>(__builtin_popcountll(~indic_joined(k.b, conjunct, in) &
-                                                          ((uint64_t{2} << k.anchor) - 1)));
+        // The code points before the anchor are one run, from bit 0, so
+        // indic_runs comes to a bit: the anchor, as a consonant, ends a
+        // conjunct where the run follows a consonant (the one before the
+        // block, or the one the run began after there) and holds a linker
+        // (in the block, or before it). With the anchor first, the run is
+        // the carry's alone.
+        const uint64_t below = (uint64_t{1} << k.anchor) - 1;
+        const uint64_t anchor = uint64_t{1} << k.anchor;
+        const uint64_t follows = in.run != 0 ? in.conjunct : in.consonant;
+        const uint64_t linked = (k.b.linkers & below) != 0 ? 1U : in.linker;
+        const uint64_t joined =
+            (k.b.joins & ~in.control) | (k.b.consonants & anchor & (0 - (follows & linked)));
+        return static_cast<uint64_t>(__builtin_popcountll(~joined & (below | anchor)));
     }
 };
 
@@ -1031,8 +1039,17 @@ struct EmojiCarry {
     uint64_t zwj;
     uint64_t flag;
 };
-STR_SLICE_KERNEL_TARGET inline EmojiJoins emoji_joins(const EmojiBits &b, const EmojiCarry &in) {
+// GB12/13: a run of regional indicators pairs from its start; one that goes
+// on from a first half before the block (`in_flag`) starts with a second
+// half, as if it began at bit -1.
+STR_SLICE_KERNEL_TARGET inline uint64_t second_halves(uint64_t flags, uint64_t in_flag) {
     constexpr uint64_t kEven = 0x5555555555555555U;
+    const uint64_t flag_starts = flags & ~(flags << 1 | in_flag);
+    const uint64_t from_even = carried(flags, flag_starts & kEven);
+    return (from_even & ~kEven) | (flags & ~from_even & kEven);
+}
+
+STR_SLICE_KERNEL_TARGET inline EmojiJoins emoji_joins(const EmojiBits &b, const EmojiCarry &in) {
     // GB11: a pictograph's sequence is a run of pictographs and marks from
     // its first pictograph on; a run of marks that begins it (or goes on
     // from marks before the block that follow no pictograph) is none.
@@ -1040,12 +1057,7 @@ STR_SLICE_KERNEL_TARGET inline EmojiJoins emoji_joins(const EmojiBits &b, const 
     const uint64_t unled = carried(b.marks, b.marks & ~(runs << 1 | in.sequence));
     const uint64_t sequence = runs & ~unled;
     const uint64_t ends_sequence = b.zwjs & (sequence << 1 | in.sequence);
-    // GB12/13: a run of regional indicators pairs from its start; one that
-    // goes on from a first half before the block starts with a second half,
-    // as if it began at bit -1.
-    const uint64_t flag_starts = b.flags & ~(b.flags << 1 | in.flag);
-    const uint64_t from_even = carried(b.flags, flag_starts & kEven);
-    const uint64_t second_half = (from_even & ~kEven) | (b.flags & ~from_even & kEven);
+    const uint64_t second_half = second_halves(b.flags, in.flag);
     const uint64_t joined = ((b.marks | b.zwjs) & ~(b.controls << 1 | in.control)) |
                             (b.pictographs & (ends_sequence << 1 | in.zwj)) | second_half;
     return {joined, sequence, ends_sequence, second_half};
@@ -1204,10 +1216,23 @@ struct EmojiBlocksBack {
         const EmojiCarry in = emoji_carry(before.b, before.j, before.count - 1);
         // Where the anchor is the first code point, that alone, which joins
         // only as a pictograph after a sequence's ZWJ.
-        const uint64_t joined =
-            k.anchor != 0 ? emoji_joins(k.b, in).joined : k.b.pictographs & in.zwj;
-        return static_cast<uint64_t>(
-            __builtin_popcountll(~joined & ((uint64_t{2} << k.anchor) - 1)));
+        if (k.anchor == 0) {
+            return 1U - (k.b.pictographs & in.zwj & 1U);
+        }
+        // The code points before the anchor are marks, ZWJs and regional
+        // indicators, so emoji_joins comes to less: the marks and ZWJs join
+        // unless the first follows a control; the anchor, as a pictograph,
+        // joins after a ZWJ that ends a sequence, that is, a ZWJ just before
+        // it with only marks before that, where a sequence goes on into the
+        // block.
+        const uint64_t below = (uint64_t{1} << k.anchor) - 1;
+        const uint64_t anchor = uint64_t{1} << k.anchor;
+        const bool sequence_ends =
+            in.sequence != 0 && ((k.b.marks & below >> 1) | (k.b.zwjs & anchor >> 1)) == below;
+        const uint64_t joined = ((k.b.marks | k.b.zwjs) & below & ~in.control) |
+                                (sequence_ends ? k.b.pictographs & anchor : 0U) |
+                                (second_halves(k.b.flags, in.flag) & below);
+        return static_cast<uint64_t>(__builtin_popcountll(~joined & (below | anchor)));
     }
 };
 
