@@ -503,13 +503,18 @@ bool plain_three_byte_before(const char *first, const char *q) {
 // A three-byte character that ends right before q and is a cluster of its
 // own beside any other such (a Hangul syllable, or a character with no
 // property), as its row tells; read as plain_three_byte_before reads.
+inline bool own_three_byte_row(unsigned lead, unsigned second) {
+    const unsigned row = (lead & 0x0FU) << 6 | (second & 0x3FU);
+    return (kGraphemeThreeByteRows.own[row >> 3] >> (row & 7) & 1U) != 0;
+}
 inline bool own_three_byte_before(const char *first, const char *q) {
     LastThree b{};
-    if (!three_bytes_before(first, q, b) || (b.lead & 0xF0U) != 0xE0U) {
-        return false;
-    }
-    const unsigned row = (b.lead & 0x0FU) << 6 | (b.second & 0x3FU);
-    return (kGraphemeThreeByteRows.own[row >> 3] >> (row & 7) & 1U) != 0;
+    return three_bytes_before(first, q, b) && (b.lead & 0xF0U) == 0xE0U &&
+           own_three_byte_row(b.lead, b.second);
+}
+// The same from the four bytes before q read at once, first byte highest.
+inline bool own_three_byte_ending(uint32_t w) {
+    return (w & 0xF0C0C0U) == 0xE08080U && own_three_byte_row(w >> 16, w >> 8);
 }
 
 // A two-byte character with no property (most letters of Cyrillic, Greek,
@@ -1637,7 +1642,13 @@ const char *walk_backward(const char *first, const char *p, uint64_t n, const ch
             static_assert(kGcbLVT == (kGcbLV | 1U), "LV and LVT differ in the lowest bit");
             if (window == nullptr && (left & (kGcbMask & ~1U)) == kGcbLV) {
                 const char *from = q;
-                while (q > kernel_due && own_three_byte_before(first, q)) {
+                // The four bytes before q read at once, as plain_before reads.
+                const auto own_before = [&]() {
+                    return n - found >= 4 && q - first >= 4
+                               ? own_three_byte_ending(utf8_detail::first_byte_highest(q - 4))
+                               : own_three_byte_before(first, q);
+                };
+                while (q > kernel_due && own_before()) {
                     last = q;
                     if (++found == n && arrived(q)) {
                         return q;

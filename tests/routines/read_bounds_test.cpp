@@ -366,33 +366,41 @@ TEST_F(GuardedPage, CharactersFoundBackReadNothingBeforeTheSlice) {
     }
 }
 
-// Clusters of ideographs found back, each by its bytes alone, read the code
+// Clusters of ideographs or Hangul syllables found back, each by its bytes
+// alone (the walk reads four at once while enough are wanted), read the code
 // point before them and nothing before it, whatever its length (the buffer
 // is said to begin 100 bytes into the unreadable page before), nor anything
-// before a buffer that begins with them, even asked for more.
+// before a buffer that begins with them, even asked for more, or for many
+// more.
 TEST_F(GuardedPage, IdeographsFoundBackReadNothingBeforeTheCodePointBefore) {
-    for (const std::string before : {"", "a", "\u00E9", "\u0301", "\u4E00", "\U0001F600"}) {
-        const size_t ahead = before.empty() ? 0 : 100;
-        for (size_t count = 1; count <= 70; count++) {
-            std::string text = before;
-            for (size_t i = 0; i < count; i++) {
-                text += "\u4E2D";
-            }
-            std::copy(text.begin(), text.end(), middle);
-            const auto n = static_cast<int64_t>(count);
-            const std::string where = std::to_string(count) + " ideographs after " +
-                                      std::to_string(before.size()) + " bytes";
-            expect_span(
-                [&](size_t *f, size_t *t) {
-                    return str_span_graphemes_n(middle - ahead, ahead + text.size(), -n, -1, f, t);
-                },
-                count > 1, ahead + before.size(), ahead + text.size() - 3, where);
-            if (before.empty()) {
+    for (const std::string unit : {"\u4E2D", "\uD55C"}) {
+        for (const std::string before : {"", "a", "\u00E9", "\u0301", "\u4E00", "\U0001F600"}) {
+            const size_t ahead = before.empty() ? 0 : 100;
+            for (size_t count = 1; count <= 70; count++) {
+                std::string text = before;
+                for (size_t i = 0; i < count; i++) {
+                    text += unit;
+                }
+                std::copy(text.begin(), text.end(), middle);
+                const auto n = static_cast<int64_t>(count);
+                const std::string where = std::to_string(count) + " of " + unit + " after " +
+                                          std::to_string(before.size()) + " bytes";
                 expect_span(
                     [&](size_t *f, size_t *t) {
-                        return str_span_graphemes_n(middle, text.size(), -n - 1, -1, f, t);
+                        return str_span_graphemes_n(middle - ahead, ahead + text.size(), -n, -1, f,
+                                                    t);
                     },
-                    false, 0, 0, "one more, " + where);
+                    count > 1, ahead + before.size(), ahead + text.size() - 3, where);
+                if (before.empty()) {
+                    for (const int64_t more : {int64_t{1}, int64_t{8}}) {
+                        expect_span(
+                            [&](size_t *f, size_t *t) {
+                                return str_span_graphemes_n(middle, text.size(), -n - more, -1, f,
+                                                            t);
+                            },
+                            false, 0, 0, std::to_string(more) + " more, " + where);
+                    }
+                }
             }
         }
     }

@@ -945,7 +945,7 @@ TEST_P(IllFormedBytes, AtTheBufferEnd) {
 
 // After `ahead` ASCII letters (a fast walk takes them eight at a time): a
 // slice that stops one cluster short of the bad bytes is met, one whose next
-// code point is bad is not, and from the end the same.
+// code point is bad is not, and from the end the same, and one past them.
 // Behind letters, and behind CJK ideographs, which the walk takes by their
 // first two bytes where it can; and before 40 ASCII letters, Cyrillic
 // letters or Hangul syllables, which the walk back takes by runs.
@@ -981,6 +981,8 @@ TEST_P(IllFormedBytes, AtEveryOffsetOfALongText) {
                              "_n back " + where);
                 expect_null(str_slice_graphemes_n(buf.data, bytes.size(), -40, -1),
                             "_n back " + where);
+                expect_null(str_slice_graphemes_n(buf.data, bytes.size(), -50, -1),
+                            "_n back over " + where);
             }
         }
     }

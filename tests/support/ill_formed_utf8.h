@@ -37,6 +37,9 @@ inline const IllFormed kIllFormed[] = {
     {"truncated_ideograph", "\xe4\xb8"},
     {"truncated_two_twice", "\xd0\xd0"},
     {"truncated_by_ascii", "\xe4\x41\xad"},
+    // An ideograph's first two bytes cut by a two-byte lead, which a walk
+    // back reading the word before a character would take as its last byte.
+    {"truncated_ideograph_by_lead", "\xe4\xb8\xc3"},
     // An emoji's first two bytes (F0 9F), read with the two after as one word.
     {"emoji_truncated_by_ascii", "\xf0\x9f\x41\xad"},
 };
