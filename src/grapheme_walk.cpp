@@ -500,13 +500,16 @@ bool plain_three_byte_before(const char *first, const char *q) {
                                      uint32_t{b.third} << 8);
 }
 
-// A three-byte character that ends right before q and is a cluster of its
-// own beside any other such (a Hangul syllable, or a character with no
-// property), as its row tells; read as plain_three_byte_before reads.
+// Whether every character of a three-byte row (its first two bytes) is a
+// cluster of its own beside any other such (a Hangul syllable, or a
+// character with no property).
 inline bool own_three_byte_row(unsigned lead, unsigned second) {
     const unsigned row = (lead & 0x0FU) << 6 | (second & 0x3FU);
     return (kGraphemeThreeByteRows.own[row >> 3] >> (row & 7) & 1U) != 0;
 }
+
+// A three-byte character of such a row that ends right before q; read as
+// plain_three_byte_before reads.
 inline bool own_three_byte_before(const char *first, const char *q) {
     LastThree b{};
     return three_bytes_before(first, q, b) && (b.lead & 0xF0U) == 0xE0U &&

@@ -841,12 +841,12 @@ struct IndicBlocksBack {
     STR_SLICE_KERNEL_TARGET static uint64_t up_to_anchor(const IndicBack &k,
                                                          const IndicBack &before) {
         const IndicCarry in = indic_carry(before.b, before.r, before.count - 1);
-        // The code points before the anchor are one run, from bit 0, so
+        // The code points before the anchor are one run from bit 0, so
         // indic_runs comes to a bit: the anchor, as a consonant, ends a
-        // conjunct where the run follows a consonant (the one before the
-        // block, or the one the run began after there) and holds a linker
-        // (in the block, or before it). With the anchor first, the run is
-        // the carry's alone.
+        // conjunct where the run follows a consonant (the carry's, or the
+        // one the run began after before the block) and holds a linker (in
+        // the block, or in the run before it). With the anchor first, the
+        // run is the carry's alone.
         const uint64_t below = (uint64_t{1} << k.anchor) - 1;
         const uint64_t anchor = uint64_t{1} << k.anchor;
         const uint64_t follows = in.run != 0 ? in.conjunct : in.consonant;
