@@ -7,10 +7,10 @@
 /* This header's version, the library's it was installed with. */
 #define STR_SLICE_VERSION_MAJOR 1
 #define STR_SLICE_VERSION_MINOR 6
-#define STR_SLICE_VERSION_PATCH 26
-#define STR_SLICE_VERSION "1.6.26"
+#define STR_SLICE_VERSION_PATCH 27
+#define STR_SLICE_VERSION "1.6.27"
 /* The same as one number, for #if: major * 10000 + minor * 100 + patch. */
-#define STR_SLICE_VERSION_NUMBER 10626
+#define STR_SLICE_VERSION_NUMBER 10627
 
 /*
  * The Unicode version whose grapheme cluster rules and properties the
