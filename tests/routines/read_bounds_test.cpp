@@ -372,7 +372,7 @@ TEST_F(GuardedPage, CharactersFoundBackReadNothingBeforeTheSlice) {
 // is said to begin 100 bytes into the unreadable page before), nor anything
 // before a buffer that begins with them, even asked for more, or for many
 // more.
-TEST_F(GuardedPage, IdeographsFoundBackReadNothingBeforeTheCodePointBefore) {
+TEST_F(GuardedPage, IdeographsAndSyllablesFoundBackReadNothingBeforeTheCodePointBefore) {
     for (const std::string unit : {"\u4E2D", "\uD55C"}) {
         for (const std::string before : {"", "a", "\u00E9", "\u0301", "\u4E00", "\U0001F600"}) {
             const size_t ahead = before.empty() ? 0 : 100;
